@@ -1,0 +1,16 @@
+// core/engine/engine_internal_error.cpp
+#include "core/engine/engine_internal_error.h"
+
+#include <string>
+
+#include "report/report_sink.h"
+
+namespace zorva::engine {
+
+void ReportEngineInternalError(const char* message)
+{
+    Reports().LogText(std::string(message) + "\n");
+    Reports().ShowBox(message, BoxKind::kError);
+}
+
+}  // namespace zorva::engine

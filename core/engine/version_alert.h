@@ -1,0 +1,14 @@
+// core/engine/version_alert.h
+// The version alert (alert kind "ver") written after the engine or the
+// databases load. The alert files arrive with the alert-file module; until
+// then this hook writes nothing.
+#pragma once
+
+#include "core/engine/virbase.h"
+
+namespace zorva::engine {
+
+// `databases` is null after a failed engine load.
+void WriteVersionAlert(const DatabaseList* databases);
+
+}  // namespace zorva::engine

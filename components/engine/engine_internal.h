@@ -40,12 +40,41 @@ struct ScanOutcome {
 // nesting depth of the object, 0 for a file on disk.
 int32_t ScanSource(const ByteSource& source, const char* displayName, int depth, ScanOutcome* outcome);
 
+// Provided by the dispatch/matching side: whether ScanSource reports kind 4
+// (suspicious) signatures. Command 4 sets it from its heuristic argument;
+// command 14 sets it from its own before scanning a member.
+void SetScanHeuristic(int32_t heuristic);
+
 // Provided by the container side: commands 11-15 of the engine contract.
-// The argument and result meanings are those of EngineDispatch.
+// The argument and result meanings are those of EngineDispatch. Files and
+// memory are reached through components/engine/engine_host.h (CurrentHost(),
+// EngineAllocator(), OpenFileSource). Command 4 calls ContainerType(path) for
+// every file it scans and adds 0x1000 to the result when it answers above 0;
+// 0 or -1 mean "not a container".
 int32_t ContainerType(const char* path);
 int32_t OpenContainer(int32_t unpack);
 int32_t NextMember(uint8_t* memberRecord, int32_t bytesWanted);
 int32_t ScanMember(uint8_t* memberRecord, int32_t heuristic);
 void CloseContainer(uint8_t* memberRecord);
+
+// Provided by the container side. The container type of a file (the codes of
+// command 11, engine_containers.h) without touching an open member walk:
+// what command 4 needs to decide on 0x1000. ContainerType itself starts a
+// new walk when the name is not inside the open one.
+int32_t ProbeContainerType(const char* path);
+// Closes every open container and releases the container side's memory
+// (for command 2/3, before the host goes away).
+void CloseAllContainers();
+
+// Provided by the container side: UPX-packed 32-bit PE images. ScanSource asks
+// IsUpxPacked on every object; when it says yes, the engine reports "UPX"
+// through service entry 30 and, when that answers 1, unpacks with UnpackUpx
+// and scans the unpacked image as a nested object (depth + 1).
+bool IsUpxPacked(const ByteSource& source);
+// Unpacks into memory from EngineAllocator(); on success returns 0 and the
+// caller releases *image with EngineAllocator(). Otherwise returns result-word
+// error bits (0x80 unpack error, 0x10000 not enough memory) and leaves the
+// outputs untouched.
+int32_t UnpackUpx(const ByteSource& source, uint8_t** image, uint32_t* imageLength);
 
 }  // namespace zeng

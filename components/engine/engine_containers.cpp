@@ -1,0 +1,330 @@
+// components/engine/engine_containers.cpp
+// Members are decoded into memory when they are small (up to
+// kMemberBufferBytes) and streamed otherwise (decoded again from the start
+// when a reader moves backwards); no temporary files are written. All levels
+// of one top-level object share one WorkBudget, which bounds the decoding
+// work a hostile file can cause.
+#include "components/engine/engine_containers.h"
+
+#include "components/engine/byte_util.h"
+#include "components/engine/engine_host.h"
+#include "components/engine/formats/container_limits.h"
+#include "components/engine/formats/container_reader.h"
+#include "components/engine/formats/member_data.h"
+#include "components/engine/formats/member_name.h"
+#include "components/engine/formats/upx.h"
+#include "components/engine/formats/work_budget.h"
+
+namespace zeng {
+
+namespace {
+
+constexpr uint32_t kFullNameBytes = 8192;
+
+struct Level {
+    char name[kFullNameBytes];  // full name as command 11 gave it
+    bool nameCut;
+    ContainerFormat format;
+    bool open;  // members can be read; false for a level whose open failed
+    bool hasFile;
+    FileSource file;
+    ByteSource source;  // the container's data: the file, or the member below
+    ContainerReader reader;
+    bool hasMember;
+    MemberInfo member;
+    bool hasData;
+    MemberData data;
+    ContainerFormat memberFormat;  // when the current member is a container
+    char memberFullName[kFullNameBytes];
+};
+
+// What command 11 said, for the command 12 that follows.
+struct Pending {
+    bool valid;
+    bool nested;
+    bool unreadable;
+    ContainerFormat format;
+    char name[kFullNameBytes];
+};
+
+// Zero-initialised (the DLL runs no constructors); the levels live on the heap.
+struct ContainerState {
+    Level* levels[limits::kMaxNestingDepth];
+    int depth;
+    bool memberIsContainer;  // the last command 14 answered 0x1000
+    WorkBudget budget;
+    Pending pending;
+};
+
+ContainerState g_state;
+
+int32_t TypeCode(ContainerFormat format)
+{
+    switch (format) {
+    case ContainerFormat::kZip:
+        return kContainerZip;
+    case ContainerFormat::kTar:
+        return kContainerTar;
+    case ContainerFormat::kGzip:
+        return kContainerGzip;
+    case ContainerFormat::kMail:
+        return kContainerMail;
+    case ContainerFormat::kNone:
+        break;
+    }
+    return kContainerNone;
+}
+
+int32_t ProgressTick()
+{
+    return HasHost() && CurrentHost().progressTick != nullptr ? CurrentHost().progressTick() : 0;
+}
+
+void ReleaseMember(Level* level)
+{
+    if (level->hasData)
+        CloseMemberData(&level->data);
+    level->hasData = false;
+    level->hasMember = false;
+    level->memberFormat = ContainerFormat::kNone;
+}
+
+void PopLevel()
+{
+    if (g_state.depth == 0)
+        return;
+    Level* level = g_state.levels[--g_state.depth];
+    g_state.levels[g_state.depth] = nullptr;
+    ReleaseMember(level);
+    if (level->open)
+        CloseContainerReader(&level->reader);
+    if (level->hasFile)
+        CloseFileSource(&level->file);
+    const Allocator& allocator = EngineAllocator();
+    allocator.release(allocator.context, level);
+    g_state.memberIsContainer = false;
+}
+
+void CloseAll()
+{
+    while (g_state.depth > 0)
+        PopLevel();
+    g_state.memberIsContainer = false;
+}
+
+// The top level that can hand out members. A level whose open failed is
+// closed here when the program goes on without ending it.
+Level* TopLevel()
+{
+    while (g_state.depth > 0 && !g_state.levels[g_state.depth - 1]->open)
+        PopLevel();
+    return g_state.depth > 0 ? g_state.levels[g_state.depth - 1] : nullptr;
+}
+
+// True when `path` names a member of the container `parent`.
+bool IsInside(const Level* parent, const char* path)
+{
+    uint32_t length = TextLength(parent->name);
+    if (parent->nameCut)
+        return true;  // cannot compare; the protocol order decides
+    return EqualNoCase(path, parent->name, length) && path[length] == '/';
+}
+
+// Prepares the current member's data (decoding it when it is small).
+void EnsureData(Level* level)
+{
+    if (level->hasData)
+        return;
+    OpenMemberData(EngineAllocator(), &g_state.budget, level->source, level->member, &level->data);
+    level->hasData = true;
+}
+
+}  // namespace
+
+int32_t ProbeContainerType(const char* path)
+{
+    if (path == nullptr || !HasHost())
+        return kContainerUnreadable;
+    FileSource file;
+    if (!OpenFileSource(path, &file))
+        return kContainerUnreadable;
+    ContainerFormat format = ProbeContainer(EngineAllocator(), file.source, true);
+    CloseFileSource(&file);
+    return TypeCode(format);
+}
+
+int32_t ContainerType(const char* path)
+{
+    Pending* pending = &g_state.pending;
+    if (path == nullptr)
+        return kContainerUnreadable;
+    Level* top = TopLevel();
+    bool nested = g_state.memberIsContainer && top != nullptr && top->hasData && IsInside(top, path);
+    g_state.memberIsContainer = false;
+    if (!nested)
+        CloseAll();
+    pending->valid = true;
+    pending->nested = nested;
+    pending->unreadable = false;
+    CopyText(pending->name, sizeof(pending->name), path);
+    if (nested) {
+        pending->format = top->memberFormat;
+        return TypeCode(pending->format);
+    }
+    int32_t type = ProbeContainerType(path);
+    pending->unreadable = type == kContainerUnreadable;
+    pending->format = ContainerFormat::kNone;
+    if (type == kContainerZip)
+        pending->format = ContainerFormat::kZip;
+    else if (type == kContainerTar)
+        pending->format = ContainerFormat::kTar;
+    else if (type == kContainerGzip)
+        pending->format = ContainerFormat::kGzip;
+    else if (type == kContainerMail)
+        pending->format = ContainerFormat::kMail;
+    return type;
+}
+
+int32_t OpenContainer(int32_t unpack)
+{
+    const Allocator& allocator = EngineAllocator();
+    Pending* pending = &g_state.pending;
+    bool known = pending->valid;
+    pending->valid = false;
+    if (known && !pending->nested)
+        CloseAll();
+    if (g_state.depth == limits::kMaxNestingDepth)
+        return result::kResNoMemory;  // cannot happen: command 14 stops nesting earlier
+    auto* level = static_cast<Level*>(allocator.allocate(allocator.context, sizeof(Level)));
+    if (level == nullptr)
+        return result::kResNoMemory;
+    g_state.levels[g_state.depth++] = level;
+    g_state.memberIsContainer = false;
+    if (!known)
+        return result::kResNoMoreMembers;  // no command 11 announced a container
+    CopyText(level->name, sizeof(level->name), pending->name);
+    level->nameCut = TextLength(pending->name) + 1 >= sizeof(level->name);
+    level->format = pending->format;
+    if (g_state.depth == 1)
+        StartBudget(&g_state.budget, limits::kMaxObjectBytes, ProgressTick);
+    if (pending->unreadable)
+        return result::kResReadError;
+    if (unpack == 0 || level->format == ContainerFormat::kNone)
+        return result::kResNoMoreMembers;
+    ByteSource source;
+    if (g_state.depth == 1) {
+        if (!OpenFileSource(level->name, &level->file))
+            return result::kResReadError;
+        level->hasFile = true;
+        source = level->file.source;
+    } else {
+        source = g_state.levels[g_state.depth - 2]->data.source;
+    }
+    level->source = source;
+    int32_t problems = OpenContainerReader(&level->reader, level->format, allocator, source, level->name);
+    if (problems != 0)
+        return problems;
+    level->open = true;
+    return 0;
+}
+
+int32_t NextMember(uint8_t* memberRecord, int32_t bytesWanted)
+{
+    Level* level = TopLevel();
+    if (level == nullptr)
+        return result::kResNoMoreMembers;
+    if (memberRecord == nullptr)
+        return kContainerUnreadable;
+    ReleaseMember(level);
+    g_state.memberIsContainer = false;
+    int32_t outcome = NextContainerMember(&level->reader, &level->member);
+    if (outcome != 0)
+        return outcome;
+    level->hasMember = true;
+    uint64_t size = level->member.size;
+    if (!level->member.sizeKnown || bytesWanted == static_cast<int32_t>(result::kMemberDataWanted)) {
+        EnsureData(level);
+        if (!level->member.skipData)
+            size = level->data.source.size;
+    }
+    uint32_t size32 = size > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
+    for (int i = 0; i < 4; ++i)
+        memberRecord[result::kMemberSizeOffset + i] = static_cast<uint8_t>(size32 >> (8 * i));
+    FillBytes(memberRecord + 4, 0, 4);
+    CopyText(reinterpret_cast<char*>(memberRecord + result::kMemberNameOffset), result::kMemberNameCapacity,
+             level->member.name);
+    if (bytesWanted == static_cast<int32_t>(result::kMemberDataWanted)) {
+        uint8_t* data = memberRecord + result::kMemberDataOffset;
+        FillBytes(data, 0, result::kMemberDataWanted);
+        int32_t got = 0;
+        for (uint32_t filled = 0; filled < result::kMemberDataWanted && filled < level->data.source.size;
+             filled += static_cast<uint32_t>(got)) {
+            got = level->data.source.readAt(level->data.source.context, filled, data + filled,
+                                            result::kMemberDataWanted - filled);
+            if (got <= 0)
+                break;
+        }
+    }
+    return 0;
+}
+
+int32_t ScanMember(uint8_t* memberRecord, int32_t heuristic)
+{
+    (void)memberRecord;
+    Level* level = TopLevel();
+    if (level == nullptr || !level->hasMember)
+        return kContainerUnreadable;
+    g_state.memberIsContainer = false;
+    EnsureData(level);
+    if (level->member.skipData)
+        return level->data.problems;
+    uint32_t length = 0;
+    level->memberFullName[0] = 0;
+    AppendText(level->memberFullName, sizeof(level->memberFullName), &length, level->name);
+    AppendText(level->memberFullName, sizeof(level->memberFullName), &length, "/");
+    AppendText(level->memberFullName, sizeof(level->memberFullName), &length, level->member.name);
+    ScanOutcome outcome;
+    FillBytes(&outcome, 0, sizeof(outcome));
+    SetScanHeuristic(heuristic);
+    int32_t answer = ScanSource(level->data.source, level->memberFullName, g_state.depth, &outcome);
+    if (answer == -1)
+        answer = result::kResReadError;
+    answer |= FinishMemberData(&level->data);
+    if (g_state.budget.exhausted || g_state.budget.stopped)
+        return answer;
+    ContainerFormat format = ProbeContainer(EngineAllocator(), level->data.source, MemberDataIsRandomAccess(level->data));
+    if (format != ContainerFormat::kNone) {
+        if (g_state.depth >= limits::kMaxNestingDepth) {
+            answer |= result::kResNoMemory;  // nested too deep to open
+        } else {
+            answer |= result::kResContainer;
+            level->memberFormat = format;
+            g_state.memberIsContainer = true;
+        }
+    }
+    return answer;
+}
+
+void CloseContainer(uint8_t* memberRecord)
+{
+    (void)memberRecord;
+    PopLevel();
+}
+
+void CloseAllContainers()
+{
+    CloseAll();
+    g_state.pending.valid = false;
+}
+
+bool IsUpxPacked(const ByteSource& source)
+{
+    return IsUpxPackedImage(EngineAllocator(), source);
+}
+
+int32_t UnpackUpx(const ByteSource& source, uint8_t** image, uint32_t* imageLength)
+{
+    return UnpackUpxImage(EngineAllocator(), source, image, imageLength);
+}
+
+}  // namespace zeng

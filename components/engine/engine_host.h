@@ -1,0 +1,75 @@
+// components/engine/engine_host.h
+// The engine's view of the outside world. The DLL builds one Host over the
+// service table it receives in ZORVA_InitDll (entries 1-20, 27, 30-32, 36);
+// native tests build one over in-memory files. Everything in the engine that
+// touches memory, files or the user goes through the current Host, so the
+// matching, database and cure code stays platform-independent.
+#pragma once
+
+#include <stdint.h>
+
+#include "components/engine/engine_internal.h"
+
+namespace zeng {
+
+// A file object of the program: an opaque 32-bit word, kNoFile when none.
+using FileHandle = int32_t;
+constexpr FileHandle kNoFile = -1;
+
+// File open modes of service entry 4.
+enum OpenMode : int32_t {
+    kOpenRead = 0,
+    kOpenWrite = 1,
+    kOpenReadWrite = 2,
+};
+
+constexpr uint32_t kHostPathCapacity = 260;  // temporary file names (entry 27)
+
+// Every function returns -1 on failure unless it says otherwise.
+struct Host {
+    void* (*allocate)(uint32_t size);  // zero-filled; null on failure
+    void (*release)(void* memory);
+
+    FileHandle (*openFile)(const char* name, int32_t mode);                 // entry 4
+    void (*closeFile)(FileHandle file);                                    // entry 5
+    int32_t (*read)(FileHandle file, void* buffer, uint32_t count);         // entry 6
+    int32_t (*write)(FileHandle file, const void* buffer, uint32_t count);  // entry 7
+    int32_t (*seek)(FileHandle file, uint32_t offset);                      // entry 10, from the start
+    int32_t (*fileSize)(FileHandle file);                                   // entry 13
+    int32_t (*setEndOfFile)(FileHandle file, uint32_t length);              // entry 15; 0 or -1
+    int32_t (*deleteFile)(const char* name);                                // entry 16; 0 or -1
+    int32_t (*getFileTime)(FileHandle file, uint32_t* dosDate, uint32_t* dosTime);  // entry 17
+    int32_t (*setFileTime)(FileHandle file, uint32_t dosDate, uint32_t dosTime);    // entry 18
+    FileHandle (*createTempFile)(char* nameOut);  // entry 27; nameOut holds kHostPathCapacity bytes
+
+    // entry 30 (packer name, kind 0 "packed by", object name): a packed object
+    // was found; 1 = unpack it and scan the unpacked image.
+    int32_t (*packedFound)(const char* packerName, int32_t kind, const char* objectName);
+    // entry 31 (object name, result flags, detection name): a detection was
+    // found; the program may ask command 18 from inside.
+    void (*detectionFound)(const char* objectName, int32_t resultFlags, const char* detectionName);
+    int32_t (*question)(int32_t kind);  // entry 32; kind 0 = may the detection be cured (1 yes)
+    int32_t (*progressTick)();          // entry 36; non-zero = abort
+};
+
+// The engine keeps a pointer to the host; the host must outlive its use.
+void SetHost(const Host* host);
+const Host& CurrentHost();
+bool HasHost();
+
+// An Allocator backed by the current host, for code written against Allocator.
+const Allocator& EngineAllocator();
+
+// A ByteSource over an open file of the host. Reads seek first, so the
+// source may be read at any offset; files are limited to 4 GiB - 2 bytes.
+struct FileSource {
+    ByteSource source;
+    FileHandle file;
+};
+
+// Opens `path` (mode kOpenRead) and fills `out`; false when it cannot be
+// opened or its size cannot be read (then `out` is untouched).
+bool OpenFileSource(const char* path, FileSource* out);
+void CloseFileSource(FileSource* fileSource);
+
+}  // namespace zeng

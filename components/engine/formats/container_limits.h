@@ -1,0 +1,73 @@
+// components/engine/formats/container_limits.h
+// Every limit of the container side in one place, with what raising it costs.
+// A limit that is reached ends the work it guards with the result bit 0x10000
+// ("not enough memory"): the object is reported as not fully examined, never
+// as clean.
+#pragma once
+
+#include <stdint.h>
+
+namespace zeng::limits {
+
+// Containers open at once, the top-level object included (a ZIP in a ZIP is
+// 2). Each open level holds its parser state, its current member (up to
+// kMemberBufferBytes) and one decoder; deeper nesting is the classic way to
+// multiply a small file into a huge amount of work.
+constexpr int kMaxNestingDepth = 8;
+
+// Members one container hands out. The ZIP reader keeps a 16-byte index entry
+// per directory entry (1 MiB at this limit); TAR and mail cost only time.
+constexpr uint32_t kMaxMembersPerContainer = 65536;
+
+// Bytes of one ZIP central directory, read into memory whole.
+constexpr uint32_t kMaxCentralDirectoryBytes = 16u * 1024 * 1024;
+
+// Decoded bytes one member may produce. Larger members are scanned up to this
+// length. Costs time only (members above kMemberBufferBytes are streamed).
+constexpr uint64_t kMaxMemberBytes = 256ull * 1024 * 1024;
+
+// Decoded bytes for one top-level object, summed over every member at every
+// nesting level, re-decoding of streamed members included. This is the bound
+// on the work one hostile file can cause (each decoded byte is also scanned).
+constexpr uint64_t kMaxObjectBytes = 1024ull * 1024 * 1024;
+
+// A member that claims to expand more than kMaxExpansionRatio times and to
+// more than kExpansionFloorBytes is treated as a bomb and not decoded. Deflate
+// cannot exceed about 1032:1, ordinary data rarely exceeds 100:1; the floor
+// keeps small, highly repetitive files (a page of zeros) scannable.
+constexpr uint32_t kMaxExpansionRatio = 200;
+constexpr uint64_t kExpansionFloorBytes = 1024ull * 1024;
+
+// Decoded members up to this size are kept in memory whole, so a nested
+// container in them can be read at any offset. Larger members are decoded
+// again from the start whenever a reader moves backwards (no temporary
+// files). Costs this much memory per open nesting level at most.
+constexpr uint32_t kMemberBufferBytes = 4u * 1024 * 1024;
+
+// Decoded bytes between two calls of the progress tick (service entry 36),
+// which lets the user stop a long decompression.
+constexpr uint32_t kProgressTickBytes = 1024 * 1024;
+
+// Concatenated members of one GZIP file.
+constexpr uint32_t kMaxGzipMembers = 4096;
+
+// Mail: nesting of multipart bodies inside one mail file, parts per mail,
+// bytes of one header block that are parsed (longer blocks are read past),
+// and the longest boundary string honoured (RFC 2046 allows 70).
+constexpr int kMaxMailNesting = 16;
+constexpr uint32_t kMaxMailParts = 4096;
+constexpr uint32_t kMaxMailHeaderBytes = 64 * 1024;
+constexpr uint32_t kMaxBoundaryBytes = 256;
+
+// TAR: PAX and GNU long-name records are read into memory up to this size.
+constexpr uint32_t kMaxTarLongNameBytes = 64 * 1024;
+
+// Member names are cut to this many bytes (the member record holds 4097).
+constexpr uint32_t kMaxMemberNameBytes = 4096;
+
+// UPX: the largest unpacked image built in memory, and the number of
+// sections read from a packed PE file.
+constexpr uint32_t kMaxUpxImageBytes = 64u * 1024 * 1024;
+constexpr uint32_t kMaxPeSections = 96;
+
+}  // namespace zeng::limits

@@ -1,0 +1,77 @@
+// tests/components/containers/archive_builders.h
+// Test fixtures made at run time: ZIP, GZIP and TAR files, DEFLATE data (our
+// own small encoder in both trees, zlib natively for dynamic Huffman
+// blocks), and the EICAR test string assembled from pieces.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace containers_test {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes ToBytes(const std::string& text);
+std::string ToString(const Bytes& bytes);
+Bytes Concat(const Bytes& a, const Bytes& b);
+
+// The 68-byte EICAR test file, put together here so the whole string never
+// stands in a source file.
+std::string EicarText();
+
+// Bytes that the fake scanner of the unit tests reports as a detection.
+std::string MarkerText();
+
+// Pseudo-random bytes (incompressible) and repetitive text (compressible).
+Bytes RandomBytes(uint32_t length, uint32_t seed);
+Bytes TextBytes(uint32_t length, uint32_t seed);
+
+uint32_t ReferenceCrc32(const Bytes& data);
+
+// Raw DEFLATE: fixed-Huffman blocks with greedy matches, or stored blocks.
+Bytes DeflateFixed(const Bytes& data);
+Bytes DeflateStored(const Bytes& data, uint32_t blockLength = 65535);
+// zlib's encoder (dynamic blocks) where the tree has zlib; else DeflateFixed.
+Bytes DeflateBest(const Bytes& data);
+bool HaveZlib();
+
+struct ZipEntrySpec {
+    std::string name;
+    Bytes data;
+    uint16_t method = 8;  // 0 stored, 8 deflate, anything else written as stored bytes
+    uint16_t flags = 0;
+    std::optional<uint32_t> crc;           // recorded CRC instead of the real one
+    std::optional<uint32_t> declaredSize;  // recorded uncompressed size
+    std::optional<Bytes> compressed;       // recorded data instead of the encoded data
+    bool damagedLocalHeader = false;
+    int sameDataAs = -1;  // points its directory entry at an earlier entry's local header
+};
+
+struct ZipOptions {
+    Bytes prefix;  // bytes in front (a self-extractor's program)
+    uint16_t thisDisk = 0;
+    uint16_t directoryDisk = 0;
+    std::string comment;
+    bool withoutEnd = false;       // no end-of-directory record (a cut archive)
+    bool zip64 = false;            // ZIP64 end records and saturated fields
+};
+
+Bytes BuildZip(const std::vector<ZipEntrySpec>& entries, const ZipOptions& options = {});
+
+// A GZIP member; `storedName` empty = no FNAME field.
+Bytes BuildGzip(const Bytes& data, const std::string& storedName = "", bool damageCrc = false);
+
+struct TarEntrySpec {
+    std::string name;
+    Bytes data;
+    char type = '0';
+    std::string prefix;  // ustar prefix field
+    bool damageChecksum = false;
+};
+
+// ustar headers; `endBlocks` adds the two zero blocks.
+Bytes BuildTar(const std::vector<TarEntrySpec>& entries, bool endBlocks = true);
+
+}  // namespace containers_test

@@ -1,0 +1,25 @@
+// config/ini_file.h
+// Reading and writing the INI file zorva32.ini (RunState().iniPath).
+//
+// Reading takes [Common] first and [Windows] second, so [Windows] wins; lines
+// before the first header belong to both. Writing rewrites only [Windows]
+// (first in the file) and keeps every other section as it found it.
+// Platform-independent (the file is reached through Platform()).
+#pragma once
+
+#include "config/main_settings.h"
+
+namespace zorva::config {
+
+// Reads the file into `record` (the current scan settings when null) and the
+// process-wide settings. Returns 0 at once when reading is switched off (NI),
+// -1 when the file cannot be opened, else the number of entries in the
+// invalid line list.
+int ReadIniFile(ZorvaMainSettings* record);
+
+// Writes the file from `record` (the current scan settings when null) and the
+// process-wide settings. 0 on success, -1 when the file cannot be created or
+// written (it is then left as it was, as far as the platform allows).
+int WriteIniFile(ZorvaMainSettings* record);
+
+}  // namespace zorva::config

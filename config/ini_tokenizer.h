@@ -1,0 +1,39 @@
+// config/ini_tokenizer.h
+// Splits the INI file into lines and a line into tokens.
+//
+// Line ends are CR, LF or CR LF. Within a line:
+//  - characters up to code 32 and commas separate tokens;
+//  - the first `=` outside quotes separates the key from the values and
+//    counts as a blank; later `=` are ordinary characters;
+//  - a token that begins with `"` runs to the next `"` (or the line's end) and
+//    keeps blanks, commas, `=` and `;`; it ends at its closing quote;
+//  - a `;` elsewhere starts a comment: the token it appears in is discarded
+//    together with the rest of the line;
+//  - every `"` is removed from the tokens, so no value can hold one;
+//  - at most kMaxTokensPerLine tokens are taken; `overflow` tells that more followed.
+// Platform-independent.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorva::config {
+
+using IniTokens = std::vector<std::string>;
+
+struct IniLineTokens {
+    IniTokens tokens;
+    bool overflow = false;
+};
+
+void TokenizeIniLine(std::string_view line, IniLineTokens* out);
+
+// The file's lines without their line ends; empty lines are kept.
+std::vector<std::string> SplitIniLines(std::string_view bytes);
+
+// Case-insensitive comparison of ASCII texts (keys, words, section names).
+bool EqualsIgnoreCase(std::string_view left, std::string_view right);
+bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);
+
+}  // namespace zorva::config

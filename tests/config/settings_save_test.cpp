@@ -1,0 +1,126 @@
+// tests/config/settings_save_test.cpp
+// The save-settings command and the save rules at exit.
+#include <string>
+
+#include "config/settings_fixture.h"
+#include "config/settings_save.h"
+
+namespace zorva::config::testing {
+namespace {
+
+class SaveTest : public SettingsTest {
+protected:
+    void StartWith(const std::string& ini)
+    {
+        platform.PutFile(kIniPath, ini);
+        ReadSettingsAtStartup();
+        platform.replaceCount = 0;
+    }
+    bool Saved() const { return platform.replaceCount > 0; }
+    bool IniHas(const std::string& line) const { return IniText().find(line + "\r\n") != std::string::npos; }
+
+    SettingsSaveHooks hooks;
+    int sentToAgent = 0;
+};
+
+TEST_F(SaveTest, SaveCommandWritesRegistryThenFileThenHandsItToTheAgent)
+{
+    StartWith("[Windows]\r\nUpdateURL = http://ini\r\n");
+    std::string fileWhenSent;
+    hooks.sendToAgent = [&] {
+        ++sentToAgent;
+        fileWhenSent = IniText();
+    };
+    Settings().ScanCD = 1;
+    EXPECT_EQ(SaveAllSettings(hooks), 0);
+    EXPECT_EQ(sentToAgent, 1);
+    EXPECT_NE(fileWhenSent.find("ScanCD = Yes"), std::string::npos);
+    // The registry took the update settings before the file was written.
+    EXPECT_EQ(fileWhenSent.find("UpdateURL"), std::string::npos);
+    EXPECT_TRUE(platform.HasKey(RegistryRoot::kLocalMachine, RunState().updaterKeyPath));
+}
+
+TEST_F(SaveTest, NothingIsSavedWhileTheAgentForbidsChanges)
+{
+    StartWith("[Windows]\r\nScanCD = No\r\n");
+    hooks.changesAllowed = [] { return false; };
+    Settings().ScanCD = 1;
+    EXPECT_EQ(SaveAllSettings(hooks), -1);
+    SaveSettingsAtExit(hooks);
+    EXPECT_FALSE(Saved());
+    EXPECT_FALSE(platform.HasKey(RegistryRoot::kLocalMachine, RunState().updaterKeyPath));
+}
+
+struct ExitCase {
+    const char* name;
+    bool autoSaveInFile;
+    bool autoSaveNow;
+    bool ss;
+    bool ssMinus;
+    bool intervalAdvanced;
+    bool savesAll;
+};
+
+class ExitRuleTest : public SaveTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitRuleTest, SavesEverythingOnlyWhenAskedAndNotForbidden)
+{
+    const ExitCase& c = GetParam();
+    StartWith(std::string("[Windows]\r\nScanCD = No\r\nAutoSaveSettings = ") + (c.autoSaveInFile ? "Yes" : "No") +
+              "\r\n");
+    Settings().AutoSaveSettings = c.autoSaveNow;
+    RunState().saveAtExit = c.ss;
+    RunState().noSaveAtExit = c.ssMinus;
+    RunState().scanIntervalAdvanced = c.intervalAdvanced;
+    Settings().ScanCD = 1;
+    SaveSettingsAtExit(hooks);
+    EXPECT_EQ(IniHas("ScanCD = Yes"), c.savesAll) << c.name;
+    EXPECT_EQ(Saved(), c.savesAll) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExitRuleTest,
+    ::testing::Values(ExitCase{"nothing asks", false, false, false, false, false, false},
+                      ExitCase{"autosave read at start-up", true, false, false, false, false, true},
+                      ExitCase{"autosave set now", false, true, false, false, false, true},
+                      ExitCase{"SS", false, false, true, false, false, true},
+                      ExitCase{"DA advanced", false, false, false, false, true, true},
+                      ExitCase{"SS- forbids", true, true, true, true, true, false}),
+    [](const ::testing::TestParamInfo<ExitCase>& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(SaveTest, WithoutSavingAChangedLanguageIsStillKept)
+{
+    StartWith("[Windows]\r\nAutoSaveSettings = No\r\nLngFileName = \"de.lng\"\r\nScanCD = No\r\n[Other]\r\nk=v\r\n");
+    Settings().AutoSaveSettings = 0;
+    Settings().ScanCD = 1;  // a change that must not be saved
+    SetText(Settings().LngFileName, "fr.lng");
+    SaveSettingsAtExit(hooks);
+    EXPECT_TRUE(Saved());
+    EXPECT_TRUE(IniHas("LngFileName = \"fr.lng\""));
+    EXPECT_TRUE(IniHas("ScanCD = No"));
+    EXPECT_TRUE(IniHas("k=v"));
+}
+
+TEST_F(SaveTest, WithoutSavingAnUnchangedLanguageWritesNothing)
+{
+    StartWith("[Windows]\r\nAutoSaveSettings = No\r\nLngFileName = \"de.lng\"\r\n");
+    Settings().ScanCD = 1;
+    SaveSettingsAtExit(hooks);
+    EXPECT_FALSE(Saved());
+}
+
+TEST_F(SaveTest, LanguageKeptAgainstTheDefaultsWhenTheFileIsGone)
+{
+    StartWith("[Windows]\r\nAutoSaveSettings = No\r\n");
+    platform.PutFile(kIniPath, "");
+    RunState().iniPath = "C:\\Zorva\\gone.ini";
+    SetText(Settings().LngFileName, "it.lng");
+    Settings().MaxLogSize = 3;
+    SaveSettingsAtExit(hooks);
+    std::string written = platform.File("C:\\Zorva\\gone.ini");
+    EXPECT_NE(written.find("LngFileName = \"it.lng\"\r\n"), std::string::npos);
+    EXPECT_NE(written.find("MaxLogSize = 512\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zorva::config::testing

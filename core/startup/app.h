@@ -1,0 +1,61 @@
+// core/startup/app.h
+// The application object: owns the start of a run (InitInstance), the state
+// the start-up collects, and the exit sequence (ExitInstance).
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "core/startup/app_framework.h"
+#include "core/startup/program_location.h"
+#include "core/startup/spine_options.h"
+#include "core/startup/spine_report_sink_win32.h"
+
+namespace zorva {
+
+class CZorva32wApp final : public AppFramework {
+public:
+    CZorva32wApp() = default;
+
+    const ProgramLocation& Location() const { return location_; }
+    const std::string& EnginePath() const { return enginePath_; }
+    int PlatformKind() const { return platformKind_; }
+    uint32_t LogicalDrives() const { return logicalDrives_; }
+    uint32_t RecordTotal() const { return recordTotal_; }
+    const std::string& DatabaseDateText() const { return databaseDateText_; }
+
+    // Adds one object's final result word to the run result mask.
+    void AddRunResult(uint32_t resultWord) { runResultMask_ |= resultWord; }
+
+protected:
+    bool InitInstance() override;
+    int ExitInstance() override;
+
+private:
+    bool LocateProgram();
+    bool DeterminePlatform();
+    bool LoadEngineStep();
+    bool LoadDatabasesStep();
+    void ReportMissingObjects();
+    void CommonTail();
+
+    SpineReportSink reportSink_;
+    SpineOptions options_;
+    ProgramLocation location_;
+    std::string programFileName_;
+    std::string updaterPath_;
+    bool updaterMissing_ = false;
+    std::string defaultLogPath_;
+    std::string enginePath_;
+    int platformKind_ = 0;
+    uint32_t logicalDrives_ = 0;
+    uint32_t recordTotal_ = 0;
+    std::string databaseDateText_;
+    SYSTEMTIME startTime_{};
+    uint32_t runResultMask_ = 0;
+    bool restartNeeded_ = false;
+};
+
+}  // namespace zorva

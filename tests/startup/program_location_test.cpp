@@ -1,0 +1,111 @@
+// tests/startup/program_location_test.cpp
+#include <gtest/gtest.h>
+
+#include "core/startup/exit_code.h"
+#include "core/startup/platform_kind.h"
+#include "core/startup/program_location.h"
+#include "core/startup/spine_options.h"
+
+namespace zorva {
+namespace {
+
+TEST(SplitModulePath, DriveLetterPathGivesFolderAndDriveRoot)
+{
+    ProgramLocation location;
+    ASSERT_TRUE(SplitModulePath("C:\\Program Files\\Zorva\\zorva32w.exe", &location));
+    EXPECT_EQ("C:\\Program Files\\Zorva\\", location.folder);
+    EXPECT_EQ("C:\\", location.root);
+}
+
+TEST(SplitModulePath, UncPathGivesShareRoot)
+{
+    ProgramLocation location;
+    ASSERT_TRUE(SplitModulePath("\\\\srv\\share\\dir\\zorva32w.exe", &location));
+    EXPECT_EQ("\\\\srv\\share\\dir\\", location.folder);
+    EXPECT_EQ("\\\\srv\\share\\", location.root);
+}
+
+TEST(SplitModulePath, MalformedPathsFailAndLeaveTheResultUntouched)
+{
+    for (const char* path : {"zorva32w.exe", "\\\\srv", "\\\\srv\\share", "\\\\\\share\\x.exe", "\\\\srv\\\\x.exe"}) {
+        ProgramLocation location{"keep", "keep"};
+        EXPECT_FALSE(SplitModulePath(path, &location)) << path;
+        EXPECT_EQ("keep", location.folder) << path;
+        EXPECT_EQ("keep", location.root) << path;
+    }
+}
+
+TEST(ResolveConfiguredPath, FollowsTheRuleForEveryPathShape)
+{
+    const ProgramLocation unc{"\\\\srv\\share\\dir\\", "\\\\srv\\share\\"};
+    const ProgramLocation drive{"D:\\apps\\zorva\\", "D:\\"};
+    struct Case {
+        const ProgramLocation& location;
+        const char* path;
+        const char* expected;
+    } cases[] = {
+        {unc, "\\x", "\\\\srv\\share\\x"},
+        {unc, "x", "\\\\srv\\share\\dir\\x"},
+        {unc, "\\\\other\\s\\x", "\\\\other\\s\\x"},
+        {drive, "\\bases\\*.vdb", "D:\\bases\\*.vdb"},
+        {drive, "bases\\*.vdb", "D:\\apps\\zorva\\bases\\*.vdb"},
+        {drive, "E:\\a.dll", "E:\\a.dll"},
+        {drive, "E:a.dll", "E:a.dll"},
+        {drive, "", "D:\\apps\\zorva\\"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, ResolveConfiguredPath(c.location, c.path)) << c.path;
+}
+
+TEST(ResolveEnginePath, FolderGetsTheEngineFileName)
+{
+    const ProgramLocation location{"C:\\z\\", "C:\\"};
+    auto folderIsEngines = [](const std::string& path) { return path == "C:\\z\\engines" || path == "C:\\e\\"; };
+    EXPECT_EQ("C:\\z\\engines\\zorva32.dll", ResolveEnginePath(location, "engines", folderIsEngines));
+    EXPECT_EQ("C:\\e\\zorva32.dll", ResolveEnginePath(location, "C:\\e\\", folderIsEngines));
+    EXPECT_EQ("C:\\z\\zorva32.dll", ResolveEnginePath(location, "zorva32.dll", folderIsEngines));
+}
+
+TEST(DefaultLogPath, ReplacesTheExeExtensionAndStaysUnexpanded)
+{
+    EXPECT_EQ("%USERPROFILE%\\Zorvalab\\zorva32w.log", DefaultLogPath("zorva32w.exe"));
+    EXPECT_EQ("%USERPROFILE%\\Zorvalab\\tool.log", DefaultLogPath("tool.EXE"));
+}
+
+TEST(PlatformKindFor, NineXIsThreeNtFromFourIsFourOlderNtIsRefused)
+{
+    EXPECT_EQ(3, PlatformKindFor(1, 4));
+    EXPECT_EQ(3, PlatformKindFor(0, 3));
+    EXPECT_EQ(4, PlatformKindFor(2, 4));
+    EXPECT_EQ(4, PlatformKindFor(2, 10));
+    EXPECT_EQ(0, PlatformKindFor(2, 3));
+}
+
+TEST(ExitCode, KeepsDetectionAndErrorBitsOnly)
+{
+    // One infected file that was cured (0x1 | 0x8) and one unreadable file (0x20).
+    EXPECT_EQ(0x21u, ExitCodeFromResultMask(0x1 | 0x8 | 0x20));
+    // Cannot-cure, deleted, moved, renamed and ignored bits never show.
+    EXPECT_EQ(0x1u, ExitCodeFromResultMask(0x1 | 0x10 | 0x200 | 0x400 | 0x800 | 0x4000000));
+    EXPECT_EQ(0x160E7u, ExitCodeFromResultMask(0xFFFFFFFFu));
+}
+
+TEST(SpineOptions, RecognisesNoPromptSwitchesAndCollectsObjects)
+{
+    SpineOptions options = ParseSpineOptions({"/go", "C:\\data", "-QU", "D:\\x y"});
+    EXPECT_TRUE(options.noPrompts);
+    EXPECT_TRUE(options.quitAfterScan);
+    EXPECT_EQ((std::vector<std::string>{"C:\\data", "D:\\x y"}), options.objects);
+
+    SpineOptions stOnly = ParseSpineOptions({"/ST"});
+    EXPECT_TRUE(stOnly.noPrompts);
+    EXPECT_TRUE(stOnly.quitAfterScan);
+    EXPECT_TRUE(stOnly.objects.empty());
+
+    SpineOptions none = ParseSpineOptions({"/unknown"});
+    EXPECT_FALSE(none.noPrompts);
+    EXPECT_FALSE(none.quitAfterScan);
+}
+
+}  // namespace
+}  // namespace zorva

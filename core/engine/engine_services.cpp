@@ -1,7 +1,10 @@
 // core/engine/engine_services.cpp
 // Every service is cdecl and takes the context word first. The caller pops
 // the arguments, so one function serves entries of any argument count.
+// The file entries live in engine_file_services_win32.cpp.
 #include "core/engine/engine_services.h"
+
+#include "core/engine/engine_file_services_win32.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -43,6 +46,7 @@ struct ServiceTable {
             entries[nothing].function = AddressOf(&ServiceNothing);
         entries[kSvcAllocate].function = AddressOf(&ServiceAllocate);
         entries[kSvcFree].function = AddressOf(&ServiceFree);
+        InstallFileServices(entries);
         entries[kSvcEmpty29] = {0, 0};
         entries[kSvcEmpty58] = {0, 0};
     }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/engine/pe_allocator_win32.h"
+#include "core/engine/pe_lib.h"
 #include "core/startup/app_framework.h"
 #include "core/startup/program_location.h"
 #include "core/startup/spine_options.h"
@@ -17,7 +19,10 @@ namespace zorva {
 
 class CZorva32wApp final : public AppFramework {
 public:
-    CZorva32wApp() = default;
+    CZorva32wApp();
+    ~CZorva32wApp() override;
+    CZorva32wApp(const CZorva32wApp&) = delete;
+    CZorva32wApp& operator=(const CZorva32wApp&) = delete;
 
     const ProgramLocation& Location() const { return location_; }
     const std::string& EnginePath() const { return enginePath_; }
@@ -34,6 +39,8 @@ protected:
     int ExitInstance() override;
 
 private:
+    // Steps 1 to 30; false when the run ends at once.
+    bool RunStartUp();
     bool LocateProgram();
     bool DeterminePlatform();
     bool LoadEngineStep();
@@ -42,6 +49,8 @@ private:
     void CommonTail();
 
     SpineReportSink reportSink_;
+    engine::VirtualSectionAllocator sectionAllocator_{true};
+    engine::PE_Lib images_;
     SpineOptions options_;
     ProgramLocation location_;
     std::string programFileName_;

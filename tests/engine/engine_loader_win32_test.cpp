@@ -203,7 +203,7 @@ TEST(EngineServiceTable, AnswersWhatEachEntryPromises)
     };
     for (int nothing : {kSvcNop0, kSvcNop28, kSvcNop33, kSvcNop34, kSvcProgressTick})
         EXPECT_EQ(call(nothing, 0), 0) << nothing;
-    for (int missing : {kSvcCreateFile, kSvcOpenFile, kSvcDelete, kSvcQuestion, kSvcModuleExport})
+    for (int missing : {kSvcDelete, kSvcQuestion, kSvcModuleExport})
         EXPECT_EQ(call(missing, 0), -1) << missing;
 
     const int32_t memory = call(kSvcAllocate, 256);

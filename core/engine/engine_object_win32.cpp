@@ -15,6 +15,8 @@
 #include "core/engine/version_alert.h"
 #include "core/engine/virbase_load.h"
 #include "core/engine/virbase_search_win32.h"
+#include "i18n/message_ids.h"
+#include "i18n/message_table.h"
 
 namespace zorva::engine {
 namespace {
@@ -157,7 +159,7 @@ uint32_t LoadDatabases(EngineObject* engine, const DatabaseSearch& search)
         return 0;
     EngineLockGuard lock;
     if (!EngineLoaded(*engine)) {
-        ReportEngineInternalError("Internal error");
+        ReportEngineInternalError(i18n::Message(i18n::kMsgInternalError));
         return 0;
     }
     FreeDatabases(engine);
@@ -165,7 +167,7 @@ uint32_t LoadDatabases(EngineObject* engine, const DatabaseSearch& search)
     const std::vector<std::string> files = FindDatabaseFiles(search.masks, search.makeAbsolute);
     DatabaseList* list = new (std::nothrow) DatabaseList;
     if (list == nullptr) {
-        ReportEngineInternalError("Memory allocation error");
+        ReportEngineInternalError(i18n::Message(i18n::kMsgMemoryAllocationError));
         return 0;
     }
     bool mainDatabaseFound = false;

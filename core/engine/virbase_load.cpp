@@ -1,6 +1,10 @@
 // core/engine/virbase_load.cpp
 #include "core/engine/virbase_load.h"
 
+#include "i18n/message_format.h"
+#include "i18n/message_ids.h"
+#include "i18n/message_table.h"
+
 #include "core/engine/engine_internal_error.h"
 #include "core/engine/version_alert.h"
 #include "report/report_sink.h"
@@ -25,7 +29,7 @@ bool BuildDatabaseList(const std::vector<std::string>& files, DatabaseList* list
         DatabaseEntry* entry = CreateDatabaseEntry(path, header);
         if (entry == nullptr) {
             DestroyDatabaseList(list);
-            ReportEngineInternalError("Memory allocation error");
+            ReportEngineInternalError(i18n::Message(i18n::kMsgMemoryAllocationError));
             return false;
         }
         if (IsMainDatabase(header))
@@ -39,26 +43,28 @@ uint32_t LoadDatabaseList(DatabaseList* list, DatabaseCommands& engine)
 {
     uint32_t total = 0;
     for (DatabaseEntry* entry = list->head; entry != nullptr; entry = entry->next) {
-        const std::string line = std::string("[Virus database] ") + entry->path + " ";
+        const std::string line = std::string(i18n::Message(i18n::kMsgVirusDatabaseLabel)) + " " + entry->path + " ";
         Reports().LogText(line);
         const int32_t count = engine.LoadDatabase(entry->path);
         entry->recordCount = count;
         if (count == kDatabaseEmpty) {
-            Reports().LogText("empty, skipped\n");
+            Reports().LogText(std::string(i18n::Message(i18n::kMsgDatabaseEmptySkipped)) + "\n");
         } else if (count == kDatabaseSkipped) {
-            Reports().LogText("- skipped\n");
+            Reports().LogText(std::string(i18n::Message(i18n::kMsgDatabaseSkipped)) + "\n");
         } else if (count < 0) {
-            Reports().LogText("- failed\n");
-            Reports().ShowBox(line + "- failed", BoxKind::kError);
+            const std::string failed = i18n::Message(i18n::kMsgDatabaseFailed);
+            Reports().LogText(failed + "\n");
+            Reports().ShowBox(line + failed, BoxKind::kError);
         } else {
             total += static_cast<uint32_t>(count);
-            LogFormat("- %d virus records\n", count);
+            LogFormat(i18n::MessageFormat(i18n::kMsgDatabaseRecords), count);
+            Reports().LogText("\n");
         }
     }
 
     if (engine.EndLoading() == -1)
         return 0;
-    LogFormat("%s %u\n", "Total virus records:", total);
+    LogFormat("%s %u\n", i18n::Message(i18n::kMsgTotalVirusRecords), total);
     WriteVersionAlert(list);
     return total;
 }

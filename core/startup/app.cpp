@@ -91,7 +91,7 @@ bool CZorva32wApp::RunStartUp()
     std::setlocale(LC_ALL, "");
     // 5.
     if (!i18n::InitMessageTable()) {
-        ZORVA_INTERNAL_ERROR("Error: Cannot initialise default message table", GetLastError());
+        ZORVA_INTERNAL_ERROR(Message(i18n::kMsgCannotInitMessageTable), GetLastError());
         return false;
     }
     options_ = ParseSpineOptions(CommandLineArguments());

@@ -19,6 +19,10 @@
 #include "core/startup/internal_error.h"
 #include "core/startup/platform_kind.h"
 #include "core/startup/product.h"
+#include "config/command_line/command_line_info.h"
+#include "config/command_line/command_line_startup.h"
+#include "config/settings_lifecycle.h"
+#include "i18n/help_file.h"
 #include "i18n/message_ids.h"
 #include "i18n/message_table.h"
 #include "report/report_sink.h"
@@ -27,12 +31,6 @@ namespace zorva {
 namespace {
 
 using i18n::Message;
-
-bool IsFolder(const std::string& path)
-{
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -94,8 +92,6 @@ bool CZorva32wApp::RunStartUp()
         ZORVA_INTERNAL_ERROR(Message(i18n::kMsgCannotInitMessageTable), GetLastError());
         return false;
     }
-    options_ = ParseSpineOptions(CommandLineArguments());
-    reportSink_.SetPromptsOff(options_.noPrompts);
     // 7.
     if (!LocateProgram())
         return false;
@@ -103,13 +99,21 @@ bool CZorva32wApp::RunStartUp()
     programFileName_ = kProgramFileName;
     updaterPath_ = location_.folder + kUpdaterFileName;
     updaterMissing_ = !Exists(updaterPath_);
-    // 12.
-    defaultLogPath_ = DefaultLogPath(programFileName_);
-    reportSink_.SetLogPath(defaultLogPath_);
+    languageFiles_ = std::make_unique<i18n::Win32LanguageFileSystem>(location_.folder);
+    i18n::SetLanguageFileSystem(languageFiles_.get());
+    // 9.
+    settingsPlatform_ = std::make_unique<config::Win32SettingsPlatform>(
+        config::SettingsPaths{location_.folder, programFileName_});
+    config::BeginSettingsRegistry(settingsPlatform_.get());
+    // 11 to 16.
+    CreateSettingsAndReadThem();
     // 17.
-    enginePath_ = ResolveEnginePath(location_, "zorva32.dll", &IsFolder);
+    ResolvePaths();
     // 18.
     if (!DeterminePlatform())
+        return false;
+    // 19.
+    if (!config::CheckScanIntervalAtStartup())
         return false;
     // 20.
     logicalDrives_ = GetLogicalDrives();
@@ -117,13 +121,50 @@ bool CZorva32wApp::RunStartUp()
         ZORVA_INTERNAL_ERROR(Message(i18n::kMsgSystemError), GetLastError());
         return false;
     }
+    // 22.
+    if (config::HandleHelpRequest(i18n::ChooseHelpFile().path))
+        return false;
     // 25, 26, 28.
     if (!LoadEngineStep() || !LoadDatabasesStep())
         return false;
     // 29.
     ReportMissingObjects();
+    config::PrepareDebugFile();
+    startUpCompleted_ = true;
     // Without a main window the run ends here.
     return false;
+}
+
+void CZorva32wApp::CreateSettingsAndReadThem()
+{
+    // 11.
+    config::SetCommandLineSystem(&commandLineSystem_);
+    std::vector<std::string> arguments = CommandLineArguments();
+    config::CZorvaCommandLineInfo commandLine(programFileName_, arguments);
+    config::SettingsStartup startup;
+    startup.platform = settingsPlatform_.get();
+    startup.addScanObject = [this](const std::string& path) { objects_.push_back(path); };
+    config::ParseCommandLine(commandLine.Count(), commandLine.Argv(), startup);
+    // 12.
+    defaultLogPath_ = DefaultLogPath(programFileName_);
+    // 13.
+    config::ReadStartupSettings();
+    config::ApplyCommandLineAtStartup(false);
+    reportSink_.SetPromptsOff(config::RunFlags().PromptsOff());
+    // 14. The log goes where the settings say from here on.
+    const std::string logFileName = config::ResolveStartupPaths().logFileName;
+    reportSink_.SetLogPath(logFileName.empty() ? defaultLogPath_ : logFileName);
+    // 15.
+    interactive_ = config::IsInteractiveRun();
+    // 16.
+    config::LoadLanguageAndReportAtStartup();
+}
+
+void CZorva32wApp::ResolvePaths()
+{
+    const config::StartupSettingsPaths paths = config::ResolveStartupPaths();
+    enginePath_ = paths.enginePath;
+    virusBaseMasks_ = paths.virusBaseMasks;
 }
 
 bool CZorva32wApp::LocateProgram()
@@ -185,7 +226,10 @@ bool CZorva32wApp::LoadEngineStep()
 
 bool CZorva32wApp::LoadDatabasesStep()
 {
+    // The masks are already absolute (step 17).
     engine::DatabaseSearch search;
+    if (!virusBaseMasks_.empty())
+        search.masks = virusBaseMasks_;
     const ProgramLocation location = location_;
     search.makeAbsolute = [location](const std::string& path) { return ResolveConfiguredPath(location, path); };
     engine::LoadDatabases(&engine::TheEngine(), search);
@@ -193,7 +237,7 @@ bool CZorva32wApp::LoadDatabasesStep()
     if (status.total == 0) {
         const char* text = Message(i18n::kMsgInvalidVirusDatabase);
         LogFormat("%s\n", text);
-        if (!options_.noPrompts)
+        if (!config::RunFlags().PromptsOff())
             Reports().ShowBox(text, BoxKind::kQuestion);
         return false;
     }
@@ -209,27 +253,34 @@ bool CZorva32wApp::LoadDatabasesStep()
 
 void CZorva32wApp::ReportMissingObjects()
 {
-    for (const std::string& object : options_.objects) {
-        if (Exists(object))
-            continue;
-        // The text may come from a language file: the name goes in by
-        // substitution, never as a format.
-        std::string line = Message(i18n::kMsgPathDoesNotExist);
-        const size_t slot = line.find("%s");
-        if (slot != std::string::npos)
-            line.replace(slot, 2, object);
-        Reports().LogText(line + "\n");
-    }
+    std::vector<std::string> missing;
+    for (const std::string& object : objects_)
+        if (!Exists(object))
+            missing.push_back(object);
+    config::LogMissingObjects(missing);
 }
 
 void CZorva32wApp::CommonTail()
 {
-    // 31.
+    // 31. The scan of these objects starts once the scan job exists.
+    config::TakeObjectFileAtStartup([this](const std::string& path) { objects_.push_back(path); });
     GetLocalTime(&startTime_);
+}
+
+void CZorva32wApp::SaveAllModified()
+{
+    config::SettingsSaveHooks hooks;
+    hooks.changesAllowed = [] { return true; };
+    hooks.sendToAgent = [] {};
+    config::SaveSettingsOnClose(hooks);
 }
 
 int CZorva32wApp::ExitInstance()
 {
+    // Until the main window exists, a completed start-up stands for a window
+    // that opened and closed: its save-all step runs here.
+    if (startUpCompleted_)
+        SaveAllModified();
     // 5. Databases first: the engine still has to hear that they go.
     engine::EngineObject& engine = engine::TheEngine();
     if (engine::EngineLoaded(engine))

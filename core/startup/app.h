@@ -6,13 +6,17 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/engine/pe_allocator_win32.h"
 #include "core/engine/pe_lib.h"
+#include "config/command_line/command_line_system_win32.h"
+#include "config/settings_platform_win32.h"
 #include "core/startup/app_framework.h"
+#include "i18n/language_file_system_win32.h"
 #include "core/startup/program_location.h"
-#include "core/startup/spine_options.h"
 #include "core/startup/spine_report_sink_win32.h"
 
 namespace zorva {
@@ -37,11 +41,14 @@ public:
 protected:
     bool InitInstance() override;
     int ExitInstance() override;
+    void SaveAllModified() override;
 
 private:
     // Steps 1 to 30; false when the run ends at once.
     bool RunStartUp();
     bool LocateProgram();
+    void CreateSettingsAndReadThem();
+    void ResolvePaths();
     bool DeterminePlatform();
     bool LoadEngineStep();
     bool LoadDatabasesStep();
@@ -51,7 +58,13 @@ private:
     SpineReportSink reportSink_;
     engine::VirtualSectionAllocator sectionAllocator_{true};
     engine::PE_Lib images_;
-    SpineOptions options_;
+    std::unique_ptr<config::Win32SettingsPlatform> settingsPlatform_;
+    config::Win32CommandLineSystem commandLineSystem_;
+    std::unique_ptr<i18n::Win32LanguageFileSystem> languageFiles_;
+    std::vector<std::string> objects_;  // to scan, from the command line and its list files
+    std::vector<std::string> virusBaseMasks_;
+    bool interactive_ = true;
+    bool startUpCompleted_ = false;
     ProgramLocation location_;
     std::string programFileName_;
     std::string updaterPath_;

@@ -54,7 +54,7 @@ protected:
     {
         // Recursive delete through the shell would be heavier than the few
         // files made here.
-        for (const char* folder : {"\\program\\", "\\profile\\Zorvalab\\"}) {
+        for (const char* folder : {"\\program\\engine\\", "\\program\\", "\\profile\\Zorvalab\\"}) {
             WIN32_FIND_DATAA found;
             const std::string base = root + folder;
             HANDLE search = FindFirstFileA((base + "*").c_str(), &found);
@@ -66,14 +66,17 @@ protected:
             FindClose(search);
         }
         RemoveDirectoryA((root + "\\profile\\Zorvalab").c_str());
+        RemoveDirectoryA((program + "\\engine").c_str());
         RemoveDirectoryA(profile.c_str());
         RemoveDirectoryA(program.c_str());
         RemoveDirectoryA(root.c_str());
     }
 
-    void CopyBuilt(const std::string& name)
+    void CopyBuilt(const std::string& name, const std::string& subfolder = "")
     {
-        ASSERT_TRUE(CopyFileA(BinaryPath(name).c_str(), (program + "\\" + name).c_str(), FALSE)) << name;
+        const std::string folder = subfolder.empty() ? program : program + "\\" + subfolder;
+        CreateDirectoryA(folder.c_str(), nullptr);
+        ASSERT_TRUE(CopyFileA(BinaryPath(name).c_str(), (folder + "\\" + name).c_str(), FALSE)) << name;
     }
 
     // Runs the program with `arguments`; returns its exit code and leaves the log in `log`.
@@ -176,6 +179,27 @@ TEST_F(StartUpRun, ANamedObjectThatDoesNotExistIsLogged)
     CopyBuilt("zorva.vdb");
     EXPECT_EQ(Run("/GO C:\\no\\such\\folder"), 0u);
     EXPECT_TRUE(LogHas("Path C:\\no\\such\\folder does not exist.\r\n")) << log;
+}
+
+TEST_F(StartUpRun, TheIniFileNamesAnEngineFolderAndWhereTheDatabasesAre)
+{
+    CopyBuilt("zorva32.dll", "engine");
+    CopyBuilt("zorva.vdb", "engine");
+    CopyBuilt("zorva-addon1.vdb");  // beside the program, where the mask does not look
+    WriteFile(program + "\\zorva32.ini", "[Common]\r\nEnginePath=engine\r\nVirusBase=engine\\*.vdb\r\n");
+    EXPECT_EQ(Run("/GO"), 0u);
+    EXPECT_TRUE(LogHas("Engine version: 1.00 (")) << log;
+    EXPECT_TRUE(LogHas("\\engine\\zorva.vdb - ")) << log;
+    EXPECT_FALSE(LogHas("zorva-addon1.vdb")) << log;
+}
+
+TEST_F(StartUpRun, ARejectedOptionIsLoggedAndTheRunGoesOn)
+{
+    CopyBuilt("zorva32.dll");
+    CopyBuilt("zorva.vdb");
+    EXPECT_EQ(Run("/GO /NOSUCHOPTION"), 0u);
+    EXPECT_TRUE(LogHas("Invalid command line option: NOSUCHOPTION")) << log;
+    EXPECT_TRUE(LogHas("Total virus records: ")) << log;
 }
 
 }  // namespace

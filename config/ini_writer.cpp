@@ -36,7 +36,7 @@ public:
             } else if (IsWindowsHeader(line)) {
                 part = &windowsLines_;  // the header is written anew
                 inOtherSection = false;
-            } else if (line[0] == '[') {
+            } else if (IsSectionHeader(line)) {
                 part = &otherLines_;
                 inOtherSection = true;
                 part->push_back({original, true});
@@ -84,6 +84,19 @@ private:
     {
         size_t start = line.find_first_not_of(" \t\a");
         return start == std::string_view::npos ? std::string_view() : line.substr(start);
+    }
+
+    // Section headers as the reader sees them: a line whose only token
+    // begins with '['. A line such as "[My Section]" (two tokens) is a key
+    // line to the reader, which keeps reading the section before it; were the
+    // writer to keep what follows as another section, the reader would take
+    // those lines as its own again after every save (list values piling up,
+    // saved values overridden). So it is a key line here too.
+    static bool IsSectionHeader(std::string_view line)
+    {
+        IniLineTokens tokens;
+        TokenizeIniLine(line, &tokens);
+        return tokens.tokens.size() == 1 && !tokens.tokens[0].empty() && tokens.tokens[0][0] == '[';
     }
 
     // The [Windows] header as the reader sees it, so "[Windows]  ; ours"

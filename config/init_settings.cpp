@@ -3,11 +3,9 @@
 
 #include <cstring>
 
-#include "config/ini_file.h"
 #include "config/ini_tokenizer.h"
 #include "config/invalid_lines.h"
 #include "config/process_settings.h"
-#include "config/update_settings.h"
 
 namespace zorva::config {
 namespace {
@@ -50,14 +48,6 @@ void InitSettings(int argc, const char* const* argv, const SettingsStartup& star
             startup.addScanObject(argument);
     }
     ApplyEarlyOptions();
-}
-
-int ReadSettingsAtStartup()
-{
-    int result = ReadIniFile(nullptr);
-    ReadUpdateSettings();
-    RunState().autoSaveAtStartup = Settings().AutoSaveSettings != 0;
-    return result;
 }
 
 }  // namespace zorva::config

@@ -1,6 +1,5 @@
 // config/init_settings.h
-// The start of the settings: InitSettings with the early command-line pass,
-// and the reading order of the start-up.
+// The start of the settings: InitSettings with the early command-line pass.
 // Platform-independent.
 #pragma once
 
@@ -26,10 +25,6 @@ struct SettingsStartup {
 // path and switches reading on again.
 void InitSettings(int argc, const char* const* argv, const SettingsStartup& startup);
 
-// The start-up's reading order: ReadIniFile(null) (the defaults stay when the
-// file cannot be opened), then ReadUpdateSettings. Remembers AutoSaveSettings
-// as read, for the save rules at exit. Returns ReadIniFile's result. The
-// command line is applied after this.
-int ReadSettingsAtStartup();
+// The reading order of the start-up is ReadStartupSettings (settings_lifecycle.h).
 
 }  // namespace zorva::config

@@ -5,9 +5,31 @@
 #include <cstring>
 #include <vector>
 
+#include "config/ini_tokenizer.h"
 #include "config/settings_messages.h"
 
 namespace zorva::config {
+namespace {
+
+// Keys whose values are passwords. A rejected line of one of them reaches the
+// log, so its value is replaced before the line is kept.
+const char* const kSecretKeys[] = {"Password", "ProxyPassword", "UrlPassword"};
+constexpr const char kHiddenValue[] = " = <hidden>";
+
+std::string WithoutSecrets(const std::string& text)
+{
+    IniLineTokens tokens;
+    TokenizeIniLine(text, &tokens);
+    if (tokens.tokens.empty())
+        return text;
+    for (const char* key : kSecretKeys) {
+        if (EqualsIgnoreCase(tokens.tokens[0], key))
+            return tokens.tokens[0] + kHiddenValue;
+    }
+    return text;
+}
+
+}  // namespace
 
 zvList& InvalidLineList()
 {
@@ -20,7 +42,7 @@ void AddInvalidLine(int lineNumber, const std::string& text)
     InvalidLine line;
     std::memset(&line, 0, sizeof line);  // whole-record equality needs defined padding
     line.lineNumber = lineNumber;
-    std::strncpy(line.text, text.c_str(), kMaxInvalidLineText);
+    std::strncpy(line.text, WithoutSecrets(text).c_str(), kMaxInvalidLineText);
     zvList& list = InvalidLineList();
     if (!list.Contains(&line, sizeof line))
         list.Append(&line, sizeof line);

@@ -20,6 +20,8 @@ struct InvalidLine {
 zvList& InvalidLineList();
 
 // Adds the entry unless one with the same number and text is already there.
+// A line of a password key (Password, ProxyPassword, UrlPassword) is kept as
+// its key and " = <hidden>", so that no password reaches the log.
 void AddInvalidLine(int lineNumber, const std::string& text);
 
 // Calls `visit` for every entry in order (the list's cursor is kept).

@@ -16,7 +16,7 @@ constexpr size_t kProgressBarLength = 2;     // ProgressBar: exactly two charact
 constexpr size_t kMaxTokensPerLine = 64;     // tokens taken from one INI line
 constexpr size_t kMaxReportedLine = 1024;    // characters of a line kept while reading
 constexpr size_t kMaxInvalidLineText = 260;  // characters of a line in the invalid line list
-constexpr size_t kListWrapLength = 60;       // a quoted list line ends once it reaches this
+constexpr size_t kListWrapLength = 73;       // a quoted list line ends once it reaches this
 constexpr size_t kFilesTypesWrapLength = 72; // a FilesTypes line never grows beyond this
 constexpr size_t kScrambledMinLength = 64;   // a scrambled password is padded to this
 

@@ -2,8 +2,12 @@
 #include "config/settings_platform_win32.h"
 
 #include <windows.h>
+// <windows.h> maps ReplaceFile to ReplaceFileA; the seam's method keeps its name.
+#undef ReplaceFile
 
 #include <vector>
+
+#include "util/scoped_handle_win32.h"
 
 namespace zorva::config {
 namespace {
@@ -13,23 +17,7 @@ HKEY RootHandle(RegistryRoot root)
     return root == RegistryRoot::kCurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
 }
 
-// Closes a handle when the scope ends.
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle()
-    {
-        if (handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    HANDLE get() const { return handle_; }
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
-};
+using FileHandle = ScopedHandle;
 
 class Win32RegistryKey final : public RegistryKey {
 public:
@@ -178,13 +166,13 @@ bool Win32SettingsPlatform::ReadWholeFile(const std::string& path, std::string* 
 {
     FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid())
+    if (!file.IsOpen())
         return false;
     std::string content;
     char chunk[16384];
     for (;;) {
         DWORD read = 0;
-        if (!ReadFile(file.get(), chunk, sizeof chunk, &read, nullptr))
+        if (!ReadFile(file.Get(), chunk, sizeof chunk, &read, nullptr))
             return false;
         if (read == 0)
             break;
@@ -204,9 +192,9 @@ bool Win32SettingsPlatform::ReplaceFile(const std::string& path, const std::stri
     {
         FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                     nullptr));
-        if (file.valid()) {
+        if (file.IsOpen()) {
             DWORD done = 0;
-            written = WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) &&
+            written = WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) &&
                       done == bytes.size();
         }
     }

@@ -4,26 +4,12 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "util/scoped_handle_win32.h"
+
 namespace zorva::config {
 namespace {
 
-// Closes a file handle when it goes out of scope.
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle()
-    {
-        if (handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    HANDLE Get() const { return handle_; }
-    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
-};
+using FileHandle = ScopedHandle;
 
 // List and object files are short; a larger one is not a list of objects.
 constexpr DWORD kMaxListFileLength = 64u * 1024u * 1024u;

@@ -163,7 +163,7 @@ TEST_P(KeyBoundsTest, AcceptsItsSampleAndRejectsTokenCountsOutsideItsBounds)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKey, KeyBoundsTest, ::testing::ValuesIn(kExpectedKeys),
-                         [](const ::testing::TestParamInfo<KeyBounds>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<KeyBounds>& row) { return std::string(row.param.name); });
 
 TEST_F(SettingsTest, ListLinesTakeUpTo63Values)
 {

@@ -90,6 +90,17 @@ TEST_F(SettingsTest, ReportLineUsesTheMessageTexts)
     EXPECT_EQ(reports, Strings{"Invalid line in INI file 2: 'ScanPriority = 0'. Will restore the default value."});
 }
 
+TEST_F(SettingsTest, RejectedPasswordLinesAreReportedWithoutTheirValue)
+{
+    int invalid = ReadIni(
+        "[Windows]\r\nPassword = secret1 secret2\r\nproxypassword\t\"sec ret\" x\r\n"
+        "UrlPassword = secret3\r\nPasswords = visible\r\n");
+    EXPECT_EQ(invalid, 4);
+    EXPECT_EQ(InvalidLines(), (Strings{"2:Password = <hidden>", "3:proxypassword = <hidden>",
+                                       "4:UrlPassword = <hidden>", "5:Passwords = visible"}));
+    EXPECT_STREQ(Settings().Password, "");
+}
+
 TEST_F(SettingsTest, InvalidLineTextIsCutTo260Characters)
 {
     std::string longLine = "Bogus = " + std::string(500, 'z');

@@ -247,6 +247,94 @@ TEST_F(WriterTest, FilesTypesLinesStayWithin72CharactersWithoutQuotes)
     EXPECT_EQ(types, Strings(kDefaultFileTypes, kDefaultFileTypes + kDefaultFileTypeCount));
 }
 
+// The exact break points: a quoted list line ends once it reaches 73
+// characters (its trailing comma counted); a FilesTypes line takes the next
+// value while the length so far (trailing comma counted) plus the value stays
+// within 72.
+struct ListBreakCase {
+    const char* key;
+    std::vector<size_t> valueLengths;
+    Strings expected;  // the key's lines; 'a', 'b', 'c' stand for values of the given lengths
+};
+
+class ListBreakTest : public WriterTest, public ::testing::WithParamInterface<ListBreakCase> {};
+
+TEST_P(ListBreakTest, BreaksExactlyAtTheLimit)
+{
+    const ListBreakCase& c = GetParam();
+    bool filesTypes = std::string(c.key) == "FilesTypes";
+    zvStringList& list = filesTypes ? static_cast<zvStringList&>(CurrentScanSettings().FilesTypes)
+                                    : CurrentScanSettings().ExcludeFiles;
+    list.Clear();
+    std::vector<std::string> values;
+    for (size_t i = 0; i < c.valueLengths.size(); ++i) {
+        values.push_back(std::string(c.valueLengths[i], static_cast<char>('a' + i)));
+        list.AppendString(values.back().c_str());
+    }
+    Strings lines = Save("");
+    Strings keyLines;
+    for (const std::string& line : lines) {
+        if (line.rfind(std::string(c.key) + " = ", 0) == 0)
+            keyLines.push_back(line);
+    }
+    Strings expected;
+    for (std::string line : c.expected) {
+        for (size_t i = 0; i < values.size(); ++i) {
+            std::string marker = std::string("<") + static_cast<char>('a' + i) + ">";
+            size_t at = line.find(marker);
+            if (at != std::string::npos)
+                line.replace(at, marker.size(), values[i]);
+        }
+        expected.push_back(line);
+    }
+    EXPECT_EQ(keyLines, expected);
+    ReadIniFile(nullptr);
+    EXPECT_EQ(Elements(list), values);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ListBreakTest,
+    ::testing::Values(
+        // "ExcludeFiles = " is 15 characters; a value adds its length plus 3.
+        ListBreakCase{"ExcludeFiles", {26, 25, 1}, {"ExcludeFiles = \"<a>\",\"<b>\",\"<c>\""}},  // 72 after two
+        ListBreakCase{"ExcludeFiles", {26, 26, 1}, {"ExcludeFiles = \"<a>\",\"<b>\"", "ExcludeFiles = \"<c>\""}},
+        ListBreakCase{"ExcludeFiles", {26, 26}, {"ExcludeFiles = \"<a>\",\"<b>\""}},  // the last value never breaks
+        // "FilesTypes = " is 13 characters; 57 characters and a comma make 71.
+        ListBreakCase{"FilesTypes", {57, 1, 1}, {"FilesTypes = <a>,<b>", "FilesTypes = <c>"}},
+        ListBreakCase{"FilesTypes", {57, 2}, {"FilesTypes = <a>", "FilesTypes = <b>"}},
+        ListBreakCase{"FilesTypes", {80, 1}, {"FilesTypes = <a>", "FilesTypes = <b>"}}));
+
+TEST_F(WriterTest, ABracketLineWithABlankIsNoHeaderForTheWriterEither)
+{
+    // The reader takes "[My Section]" as a (rejected) key line and the lines
+    // after it as part of [Windows]; the writer does the same, so saving and
+    // reading again neither piles up list values nor lets the old lines
+    // override what was saved.
+    platform.PutFile(kIniPath,
+                     "[Windows]\r\nFilesTypes = A\r\n[My Section]\r\nFilesTypes = B\r\nScanCD = Yes\r\n"
+                     "Foreign = 1\r\n[Other]\r\n[Not a header]\r\nkept = 1\r\n");
+    ReadIniFile(nullptr);
+    EXPECT_EQ(Elements(CurrentScanSettings().FilesTypes), (Strings{"A", "B"}));
+    Settings().ScanCD = 0;
+    ASSERT_EQ(WriteIniFile(nullptr), 0);
+    const std::string saved = IniText();
+    Strings lines = CrLfLines(saved);
+    EXPECT_EQ(IndexOf(lines, "[My Section]"), -1);
+    EXPECT_EQ(IndexOf(lines, "Foreign = 1"), -1);
+    EXPECT_NE(IndexOf(lines, "FilesTypes = A,B"), -1);
+    EXPECT_NE(IndexOf(lines, "ScanCD = No"), -1);
+    long other = IndexOf(lines, "[Other]");
+    ASSERT_NE(other, -1);  // inside another section every line stays
+    EXPECT_EQ(lines[other + 1], "[Not a header]");
+    EXPECT_EQ(lines[other + 2], "kept = 1");
+
+    ReadIniFile(nullptr);
+    EXPECT_EQ(Elements(CurrentScanSettings().FilesTypes), (Strings{"A", "B"}));
+    EXPECT_EQ(Settings().ScanCD, 0);
+    ASSERT_EQ(WriteIniFile(nullptr), 0);
+    EXPECT_EQ(IniText(), saved);
+}
+
 TEST_F(WriterTest, EmptyListsAreWrittenAsTheKeyAlone)
 {
     CurrentScanSettings().FilesTypes.Clear();

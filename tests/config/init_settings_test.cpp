@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/settings_fixture.h"
+#include "config/settings_lifecycle.h"
 #include "config/update_settings.h"
 
 namespace zorva::config::testing {
@@ -50,7 +51,7 @@ TEST_F(SettingsTest, NoIniOptionKeepsTheFileUnread)
 {
     platform.PutFile(kIniPath, "[Windows]\r\nScanPriority = 5\r\n");
     Init({"/NI"});
-    EXPECT_EQ(ReadSettingsAtStartup(), 0);
+    EXPECT_EQ(ReadStartupSettings().iniResult, 0);
     EXPECT_EQ(CurrentScanSettings().ScanPriority, 25);
 }
 
@@ -140,7 +141,9 @@ TEST_F(SettingsTest, StartupReadsTheIniFileThenTheUpdaterValues)
 {
     platform.PutFile(kIniPath, "[Windows]\r\nUpdateURL = http://ini\r\nAutoSaveSettings = No\r\nBad\r\n");
     platform.PutString(RegistryRoot::kLocalMachine, RunState().updaterKeyPath, "UpdateUrl", "http://reg");
-    EXPECT_EQ(ReadSettingsAtStartup(), 1);
+    StartupSettingsRead read = ReadStartupSettings();
+    EXPECT_EQ(read.iniResult, 1);
+    EXPECT_TRUE(read.updaterKeyFound);
     EXPECT_STREQ(Settings().UpdateURL, kObsoleteParameter);
     EXPECT_EQ(UpdaterRegistryValues().UpdateUrl, "http://reg");
     EXPECT_FALSE(RunState().autoSaveAtStartup);

@@ -148,8 +148,9 @@ TEST_P(PlacementTest, MinimisedComesBackNormalAndEmptyRectanglesAreIgnored)
     WindowLayoutValues values;
     ReadWindowLayoutValues(800, 600, &values);
     EXPECT_EQ(values.hasPlacement, GetParam().kept);
-    if (GetParam().kept)
+    if (GetParam().kept) {
         EXPECT_EQ(values.placement.showCmd, GetParam().readShowCmd);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PlacementTest,

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/settings_fixture.h"
+#include "config/settings_lifecycle.h"
 #include "config/settings_save.h"
 
 namespace zorva::config::testing {
@@ -13,7 +14,7 @@ protected:
     void StartWith(const std::string& ini)
     {
         platform.PutFile(kIniPath, ini);
-        ReadSettingsAtStartup();
+        ReadStartupSettings();
         platform.replaceCount = 0;
     }
     bool Saved() const { return platform.replaceCount > 0; }
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"SS", false, false, true, false, false, true},
                       ExitCase{"DA advanced", false, false, false, false, true, true},
                       ExitCase{"SS- forbids", true, true, true, true, true, false}),
-    [](const ::testing::TestParamInfo<ExitCase>& info) { return "Case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<ExitCase>& row) { return "Case" + std::to_string(row.index); });
 
 TEST_F(SaveTest, WithoutSavingAChangedLanguageIsStillKept)
 {

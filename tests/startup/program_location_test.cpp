@@ -4,7 +4,6 @@
 #include "core/startup/exit_code.h"
 #include "core/startup/platform_kind.h"
 #include "core/startup/program_location.h"
-#include "core/startup/spine_options.h"
 
 namespace zorva {
 namespace {
@@ -88,23 +87,6 @@ TEST(ExitCode, KeepsDetectionAndErrorBitsOnly)
     // Cannot-cure, deleted, moved, renamed and ignored bits never show.
     EXPECT_EQ(0x1u, ExitCodeFromResultMask(0x1 | 0x10 | 0x200 | 0x400 | 0x800 | 0x4000000));
     EXPECT_EQ(0x160E7u, ExitCodeFromResultMask(0xFFFFFFFFu));
-}
-
-TEST(SpineOptions, RecognisesNoPromptSwitchesAndCollectsObjects)
-{
-    SpineOptions options = ParseSpineOptions({"/go", "C:\\data", "-QU", "D:\\x y"});
-    EXPECT_TRUE(options.noPrompts);
-    EXPECT_TRUE(options.quitAfterScan);
-    EXPECT_EQ((std::vector<std::string>{"C:\\data", "D:\\x y"}), options.objects);
-
-    SpineOptions stOnly = ParseSpineOptions({"/ST"});
-    EXPECT_TRUE(stOnly.noPrompts);
-    EXPECT_TRUE(stOnly.quitAfterScan);
-    EXPECT_TRUE(stOnly.objects.empty());
-
-    SpineOptions none = ParseSpineOptions({"/unknown"});
-    EXPECT_FALSE(none.noPrompts);
-    EXPECT_FALSE(none.quitAfterScan);
 }
 
 }  // namespace

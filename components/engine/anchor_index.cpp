@@ -97,6 +97,25 @@ bool BuildAnchorIndex(const AnchorKey* keys, uint32_t count, const Allocator& al
     built.keyCount = count;
     SortByPair(built.keys, count);
 
+    uint32_t shortest = kMaxAnchorLength;
+    for (uint32_t i = 0; i < count; ++i)
+        shortest = keys[i].length < shortest ? keys[i].length : shortest;
+    built.stride = 1;
+    if (count > 0 && shortest >= 4) {
+        built.coverBitmap = static_cast<uint32_t*>(allocator.allocate(allocator.context, kBitmapWords * 4));
+        if (built.coverBitmap == nullptr) {
+            ReleaseAnchorIndex(&built, allocator);
+            return false;
+        }
+        built.stride = shortest - 1;
+        for (uint32_t i = 0; i < count; ++i) {
+            for (uint32_t offset = 0; offset < built.stride; ++offset) {
+                const uint16_t pair = LoadLe16(keys[i].bytes + offset);
+                built.coverBitmap[pair >> 5] |= 1u << (pair & 31);
+            }
+        }
+    }
+
     uint32_t slots = 16;
     while (slots < 2 * count)
         slots *= 2;
@@ -128,6 +147,8 @@ void ReleaseAnchorIndex(AnchorIndex* index, const Allocator& allocator)
         allocator.release(allocator.context, index->keys);
     if (index->slots != nullptr)
         allocator.release(allocator.context, index->slots);
+    if (index->coverBitmap != nullptr)
+        allocator.release(allocator.context, index->coverBitmap);
     *index = AnchorIndex{};
 }
 
@@ -142,16 +163,36 @@ bool FindAnchors(const AnchorIndex& index, const uint8_t* data, uint32_t dataLen
         to = lastStart;
     const uint32_t* bitmap = index.pairBitmap;
     uint32_t at = from;
-    // Eight positions per 64-bit load (the ninth byte completes the last pair);
-    // the engine runs on little-endian machines only (i386, x86-64).
+    if (index.stride > 1) {
+        // Blocks [at, at + stride): the pair at the block's last position
+        // (which must lie inside the data) decides whether the block is tested.
+        const uint32_t stride = index.stride;
+        const uint32_t* cover = index.coverBitmap;
+        for (; at < to && at + stride < dataLength; at += stride) {
+            uint16_t probe;
+            __builtin_memcpy(&probe, data + at + stride - 1, 2);
+            if ((cover[probe >> 5] & (1u << (probe & 31))) == 0)
+                continue;
+            const uint32_t blockEnd = at + stride < to ? at + stride : to;
+            for (uint32_t p = at; p < blockEnd; ++p) {
+                const uint16_t pair = LoadLe16(data + p);
+                if ((bitmap[pair >> 5] & (1u << (pair & 31))) != 0 &&
+                    CheckCandidates(index, data, dataLength, p, pair, onHit, context))
+                    return true;
+            }
+        }
+        if (at > to)
+            at = to;
+    }
+    // Eight positions per step, each pair an unaligned 16-bit load: the loads
+    // are independent, so the CPU overlaps them. (Extracting the pairs from
+    // one 64-bit word by shifts was as fast on x86-64 but less than half as
+    // fast on i386, where the DLL runs.) Little-endian machines only.
     for (; at + 9 <= to + 1 && at + 9 <= dataLength; at += 8) {
-        uint64_t word;
-        __builtin_memcpy(&word, data + at, 8);
-        const uint64_t next = word >> 8 | static_cast<uint64_t>(data[at + 8]) << 56;
         uint32_t candidates = 0;
         for (uint32_t i = 0; i < 8; ++i) {
-            const uint32_t pair = static_cast<uint32_t>((word >> (8 * i)) & 0xFF) |
-                                  static_cast<uint32_t>(((next >> (8 * i)) & 0xFF) << 8);
+            uint16_t pair;
+            __builtin_memcpy(&pair, data + at + i, 2);
             candidates |= ((bitmap[pair >> 5] >> (pair & 31)) & 1u) << i;
         }
         while (candidates != 0) {

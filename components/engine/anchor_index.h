@@ -11,6 +11,14 @@
 // pair starts some anchor (about count/65,536 of random data) are the anchors
 // with that pair compared, found through a small hash table of the pairs
 // (cache resident too) into the pair-sorted keys.
+//
+// When every anchor is at least 4 bytes long (m bytes), not every position
+// needs the test: an anchor starting anywhere in a block of m - 1 positions
+// covers the byte pair at the block's last position, at one of its first
+// m - 1 offsets. A second bitmap holds every pair at those offsets of every
+// anchor, so one test per block rules most blocks out, and only the blocks
+// it lets through get the per-position test. On random data with 1,000
+// anchors of 8 bytes this is about four times less work per byte.
 #pragma once
 
 #include <stdint.h>
@@ -45,6 +53,8 @@ struct AnchorIndex {
     uint32_t keyCount;
     PairSlot* slots;       // open addressing, a power of two at least twice the pairs
     uint32_t slotMask;
+    uint32_t stride;       // positions per block (shortest anchor - 1), or 1: no blocks
+    uint32_t* coverBitmap; // pairs at offsets 0 .. stride - 1 of every anchor; null when stride is 1
 };
 
 // Builds the index over `keys`; false when memory runs out (nothing is kept).

@@ -149,9 +149,15 @@ int32_t ProgressTick()
     return Call0(api::kSvcProgressTick);
 }
 
+int32_t GetAttributes(const char* name)
+{
+    return Call1(api::kSvcGetAttributes, Word(name));
+}
+
 constexpr zeng::Host kServiceHost = {
-    &Allocate, &Release, &OpenFile, &CloseFile, &Read, &Write, &Seek, &FileSize, &SetEndOfFile, &DeleteFile,
-    &GetFileTime, &SetFileTime, &CreateTempFile, &PackedFound, &DetectionFound, &Question, &ProgressTick,
+    &Allocate,    &Release,      &OpenFile,       &CloseFile, &Read,          &Write,
+    &Seek,        &FileSize,     &SetEndOfFile,   &DeleteFile, &GetFileTime,  &SetFileTime,
+    &CreateTempFile, &PackedFound, &DetectionFound, &Question, &ProgressTick, &GetAttributes,
 };
 
 // The entries the engine calls; ZORVA_InitDll refuses a table without them.
@@ -159,7 +165,7 @@ constexpr int kRequiredServices[] = {
     api::kSvcAllocate, api::kSvcFree, api::kSvcOpenFile, api::kSvcCloseFile, api::kSvcRead, api::kSvcWrite,
     api::kSvcSeekSet, api::kSvcFileSize, api::kSvcSetEndOfFile, api::kSvcDelete, api::kSvcGetFileTime,
     api::kSvcSetFileTime, api::kSvcTempFile, api::kSvcPackedFound, api::kSvcDetectionFound, api::kSvcQuestion,
-    api::kSvcProgressTick,
+    api::kSvcProgressTick, api::kSvcGetAttributes,
 };
 
 }  // namespace

@@ -141,6 +141,11 @@ void EnsureData(Level* level)
 
 }  // namespace
 
+int32_t ProbeContainerSource(const ByteSource& source)
+{
+    return TypeCode(ProbeContainer(EngineAllocator(), source, true));
+}
+
 int32_t ProbeContainerType(const char* path)
 {
     if (path == nullptr || !HasHost())
@@ -278,6 +283,19 @@ int32_t ScanMember(uint8_t* memberRecord, int32_t heuristic)
     EnsureData(level);
     if (level->member.skipData)
         return level->data.problems;
+    // A member that is itself a container is not matched as raw bytes: its
+    // own members are, when the program walks into it. Matching the raw bytes
+    // as well would report a stored member twice (once inside the container
+    // and once for the container) and not at all once it is compressed.
+    // One nested too deep to be opened is matched as raw bytes, the best
+    // that can still be done, and answers 0x10000 besides.
+    ContainerFormat format = ProbeContainer(EngineAllocator(), level->data.source, MemberDataIsRandomAccess(level->data));
+    const bool tooDeep = format != ContainerFormat::kNone && g_state.depth >= limits::kMaxNestingDepth;
+    if (format != ContainerFormat::kNone && !tooDeep && !g_state.budget.exhausted && !g_state.budget.stopped) {
+        level->memberFormat = format;
+        g_state.memberIsContainer = true;
+        return FinishMemberData(&level->data) | result::kResContainer;
+    }
     uint32_t length = 0;
     level->memberFullName[0] = 0;
     AppendText(level->memberFullName, sizeof(level->memberFullName), &length, level->name);
@@ -289,20 +307,9 @@ int32_t ScanMember(uint8_t* memberRecord, int32_t heuristic)
     int32_t answer = ScanSource(level->data.source, level->memberFullName, g_state.depth, &outcome);
     if (answer == -1)
         answer = result::kResReadError;
-    answer |= FinishMemberData(&level->data);
-    if (g_state.budget.exhausted || g_state.budget.stopped)
-        return answer;
-    ContainerFormat format = ProbeContainer(EngineAllocator(), level->data.source, MemberDataIsRandomAccess(level->data));
-    if (format != ContainerFormat::kNone) {
-        if (g_state.depth >= limits::kMaxNestingDepth) {
-            answer |= result::kResNoMemory;  // nested too deep to open
-        } else {
-            answer |= result::kResContainer;
-            level->memberFormat = format;
-            g_state.memberIsContainer = true;
-        }
-    }
-    return answer;
+    if (tooDeep)
+        answer |= result::kResNoMemory;
+    return answer | FinishMemberData(&level->data);
 }
 
 void CloseContainer(uint8_t* memberRecord)

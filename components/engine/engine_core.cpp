@@ -166,6 +166,12 @@ int32_t CureObject(const char* path, FileSource* object, const Signature* detect
         return 0;
     CloseFileSource(object);
 
+    // Windows refuses a write open of a read-only file, but not every
+    // platform the program runs on does (Wine as root, for one); the
+    // attribute is honoured here so the answer does not depend on that.
+    const int32_t attributes = host.getAttributes != nullptr ? host.getAttributes(path) : -1;
+    if (attributes != -1 && (attributes & kAttributeReadOnly) != 0)
+        return api::kResCureNotWritable;
     FileTarget writer{host.openFile(path, kOpenReadWrite)};
     if (writer.file == kNoFile)
         return api::kResCureNotWritable;
@@ -250,6 +256,7 @@ int32_t EndLoadingCommand()
 
 int32_t UnloadDatabasesCommand()
 {
+    CloseAllContainers();
     ReleaseAll();
     ForgetDetection();
     return 0;
@@ -257,6 +264,7 @@ int32_t UnloadDatabasesCommand()
 
 void ShutdownCommand()
 {
+    CloseAllContainers();  // their memory comes from the host that goes away
     ReleaseAll();
     ForgetDetection();
 }
@@ -265,9 +273,22 @@ int32_t ScanFileCommand(int32_t cureAllowed, int32_t heuristic, const char* path
 {
     ForgetDetection();
     SetScanHeuristic(heuristic);
+    // A container's own bytes are not matched: its members are, when the
+    // program walks them (commands 11-15), and what is found there takes the
+    // container actions. Matching here too would report a stored member twice
+    // and let a cure recipe act on the whole archive. A program with an
+    // archive appended (a self-extractor) is a program first: it is matched
+    // and cured like one, and is a container besides.
     FileSource object{};
     if (!OpenFileSource(path, &object))
         return api::kResultFailure;
+    const bool container = ProbeContainerSource(object.source) > 0;
+    uint8_t head[2] = {0, 0};
+    const bool program = object.source.readAt(object.source.context, 0, head, 2) == 2 && head[0] == 'M' && head[1] == 'Z';
+    if (container && !program) {
+        CloseFileSource(&object);
+        return api::kResContainer;
+    }
     ScanOutcome outcome{};
     const Signature* detection = nullptr;
     int32_t result = ScanObject(object.source, path, 0, &outcome, &detection);
@@ -278,7 +299,7 @@ int32_t ScanFileCommand(int32_t cureAllowed, int32_t heuristic, const char* path
     if ((result & api::kResDetectionMask) != 0 && cureAllowed != 0)
         result |= CureObject(path, &object, detection);
     CloseFileSource(&object);
-    if ((result & api::kResDeleted) == 0 && ContainerType(path) > 0)
+    if (container && (result & api::kResDeleted) == 0)
         result |= api::kResContainer;
     return result;
 }

@@ -50,7 +50,13 @@ struct Host {
     void (*detectionFound)(const char* objectName, int32_t resultFlags, const char* detectionName);
     int32_t (*question)(int32_t kind);  // entry 32; kind 0 = may the detection be cured (1 yes)
     int32_t (*progressTick)();          // entry 36; non-zero = abort
+    // entry 19 (name): the file's attributes, -1 when they cannot be read.
+    int32_t (*getAttributes)(const char* name);
 };
+
+// The read-only file attribute: a cure in place is refused for such a file
+// even where the platform would let the write open succeed.
+constexpr int32_t kAttributeReadOnly = 0x1;
 
 // The engine keeps a pointer to the host; the host must outlive its use.
 void SetHost(const Host* host);

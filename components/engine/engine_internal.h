@@ -48,9 +48,11 @@ void SetScanHeuristic(int32_t heuristic);
 // Provided by the container side: commands 11-15 of the engine contract.
 // The argument and result meanings are those of EngineDispatch. Files and
 // memory are reached through components/engine/engine_host.h (CurrentHost(),
-// EngineAllocator(), OpenFileSource). Command 4 calls ContainerType(path) for
-// every file it scans and adds 0x1000 to the result when it answers above 0;
-// 0 or -1 mean "not a container".
+// EngineAllocator(), OpenFileSource). Command 4 asks ProbeContainerSource
+// first and answers 0x1000 alone when it is above 0 (the members are matched
+// through the walk, not the container's raw bytes), except for a program
+// with an archive appended, which is matched as a program and adds 0x1000; 0 or -1 mean "not a
+// container". Command 14 does the same for a member that is a container.
 int32_t ContainerType(const char* path);
 int32_t OpenContainer(int32_t unpack);
 int32_t NextMember(uint8_t* memberRecord, int32_t bytesWanted);
@@ -62,6 +64,8 @@ void CloseContainer(uint8_t* memberRecord);
 // what command 4 needs to decide on 0x1000. ContainerType itself starts a
 // new walk when the name is not inside the open one.
 int32_t ProbeContainerType(const char* path);
+// The same for an object the caller has open (command 4 opens it once).
+int32_t ProbeContainerSource(const ByteSource& source);
 // Closes every open container and releases the container side's memory
 // (for command 2/3, before the host goes away).
 void CloseAllContainers();

@@ -1,6 +1,6 @@
 // components/engine/vdb_format.h
 // The layout of a .vdb database file: the 96-byte IZRV header the program
-// reads, then the engine's body. docs/vdb-format.md describes it in prose;
+// reads, then the engine's body. docs/engine-database.md describes it in prose;
 // tools/vdbc writes it and the engine (signature_store.cpp) reads it.
 #pragma once
 

@@ -27,8 +27,9 @@ ContainerFormat ProbeContainer(const Allocator& allocator, const ByteSource& sou
         format = ContainerFormat::kTar;
     else if (LooksLikeMail(head, length))
         format = ContainerFormat::kMail;
-    else if (randomAccess && length >= 2 && head[0] == 'M' && head[1] == 'Z' && HasZipDirectoryAtEnd(allocator, source))
-        format = ContainerFormat::kZip;
+    else if (randomAccess && length >= 4 &&
+             HasZipDirectoryAtEnd(allocator, source, !(head[0] == 'M' && head[1] == 'Z')))
+        format = ContainerFormat::kZip;  // a self-extractor, or a ZIP whose first local header is damaged
     allocator.release(allocator.context, head);
     return format;
 }

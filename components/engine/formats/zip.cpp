@@ -19,6 +19,7 @@ constexpr uint32_t kSingleSpanSignature = 0x30304B50; // "PK00": spanning marker
 
 constexpr uint32_t kEndLength = 22;
 constexpr uint32_t kMaxCommentLength = 65535;
+constexpr uint32_t kShortCommentLength = 1024;
 constexpr uint32_t kCentralLength = 46;
 constexpr uint32_t kLocalLength = 30;
 constexpr uint32_t kZip64LocatorLength = 20;
@@ -105,12 +106,14 @@ bool FindEndInTail(const ByteSource& source, uint8_t* tail, uint64_t tailStart, 
     return true;
 }
 
-// Finds the end-of-central-directory record; false when there is none.
-bool FindEndRecord(const Allocator& allocator, const ByteSource& source, EndRecord* end)
+// Finds the end-of-central-directory record within the last `window` bytes
+// (the record and the longest comment by default); false when there is none.
+bool FindEndRecord(const Allocator& allocator, const ByteSource& source, EndRecord* end,
+                   uint32_t window = kEndLength + kMaxCommentLength)
 {
     if (source.size < kEndLength)
         return false;
-    uint64_t tailLength64 = source.size < kEndLength + kMaxCommentLength ? source.size : kEndLength + kMaxCommentLength;
+    uint64_t tailLength64 = source.size < window ? source.size : window;
     uint32_t tailLength = static_cast<uint32_t>(tailLength64);
     uint64_t tailStart = source.size - tailLength;
     auto* tail = static_cast<uint8_t*>(allocator.allocate(allocator.context, tailLength));
@@ -309,10 +312,11 @@ bool LooksLikeZip(const uint8_t* head, uint32_t length)
     return signature == kSingleSpanSignature && length >= 8 && LoadLe32(head + 4) == kLocalSignature;
 }
 
-bool HasZipDirectoryAtEnd(const Allocator& allocator, const ByteSource& source)
+bool HasZipDirectoryAtEnd(const Allocator& allocator, const ByteSource& source, bool shortComment)
 {
     EndRecord end;
-    if (!FindEndRecord(allocator, source, &end) || end.totalEntries == 0 || end.directoryLength > end.position)
+    const uint32_t window = shortComment ? kEndLength + kShortCommentLength : kEndLength + kMaxCommentLength;
+    if (!FindEndRecord(allocator, source, &end, window) || end.totalEntries == 0 || end.directoryLength > end.position)
         return false;
     uint8_t signature[4];
     return ReadExact(source, end.position - end.directoryLength, signature, 4) && LoadLe32(signature) == kCentralSignature;

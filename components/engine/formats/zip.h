@@ -39,8 +39,10 @@ struct ZipReader {
 bool LooksLikeZip(const uint8_t* head, uint32_t length);
 
 // True when `source` ends in a ZIP directory (a self-extractor: a program
-// with an archive appended).
-bool HasZipDirectoryAtEnd(const Allocator& allocator, const ByteSource& source);
+// with an archive appended; a ZIP whose first local header is damaged).
+// With `shortComment` only an archive comment of up to 1 KiB is looked past:
+// the cheap test that every scanned file gets.
+bool HasZipDirectoryAtEnd(const Allocator& allocator, const ByteSource& source, bool shortComment);
 
 // Returns 0 when members can be read, else result bits (the reader is then
 // closed already).

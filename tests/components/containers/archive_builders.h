@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace containers_test {
@@ -37,7 +38,13 @@ Bytes DeflateStored(const Bytes& data, uint32_t blockLength = 65535);
 Bytes DeflateBest(const Bytes& data);
 bool HaveZlib();
 
+// Constructors rather than aggregate initialisation: the tables of cases name
+// only the first fields, and -Wextra rejects partly initialised aggregates.
 struct ZipEntrySpec {
+    ZipEntrySpec() = default;
+    ZipEntrySpec(std::string entryName, Bytes entryData, uint16_t entryMethod = 8)
+        : name(std::move(entryName)), data(std::move(entryData)), method(entryMethod) {}
+
     std::string name;
     Bytes data;
     uint16_t method = 8;  // 0 stored, 8 deflate, anything else written as stored bytes
@@ -64,6 +71,10 @@ Bytes BuildZip(const std::vector<ZipEntrySpec>& entries, const ZipOptions& optio
 Bytes BuildGzip(const Bytes& data, const std::string& storedName = "", bool damageCrc = false);
 
 struct TarEntrySpec {
+    TarEntrySpec() = default;
+    TarEntrySpec(std::string entryName, Bytes entryData, char entryType = '0', std::string entryPrefix = {})
+        : name(std::move(entryName)), data(std::move(entryData)), type(entryType), prefix(std::move(entryPrefix)) {}
+
     std::string name;
     Bytes data;
     char type = '0';

@@ -152,6 +152,11 @@ int32_t ProgressTick()
     return self.stopAtTick >= 0 && self.ticks >= self.stopAtTick ? 1 : 0;
 }
 
+int32_t Attributes(const char* name)
+{
+    return Self().files.count(name) != 0 ? 0x20 : -1;
+}
+
 }  // namespace
 
 ContainerTestHost::ContainerTestHost()
@@ -160,7 +165,7 @@ ContainerTestHost::ContainerTestHost()
     g_open.clear();
     host_ = zeng::Host{Allocate,  Release,      OpenFileByName, CloseFile,      Read,         Write,
                        Seek,      FileSize,     SetEndOfFile,   DeleteFile,     GetFileTime,  SetFileTime,
-                       CreateTempFile, PackedFound, DetectionFound, Question, ProgressTick};
+                       CreateTempFile, PackedFound, DetectionFound, Question, ProgressTick, Attributes};
     zeng::SetHost(&host_);
 }
 

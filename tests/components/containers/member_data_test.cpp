@@ -186,6 +186,12 @@ TEST_F(MemberDataTest, ClaimedBombExpansionIsNotDecoded)
 {
     Bytes content(3 * 1024 * 1024, 0);  // 3 MiB of zeros: about 1000 times smaller compressed
     Bytes encoded = DeflateBest(content);
+    // Our own fixed-Huffman encoder (the tree without zlib) reaches only about
+    // 158:1; the claim is what is judged, the data is never decoded, so a
+    // cut stream claims the same size as well.
+    const size_t claimLength = content.size() / (2 * zeng::limits::kMaxExpansionRatio);
+    if (encoded.size() > claimLength)
+        encoded.resize(claimLength);
     ASSERT_GT(content.size() / encoded.size(), zeng::limits::kMaxExpansionRatio);
     int32_t problems = Open(encoded, DeflatedMember(encoded, content));
     EXPECT_EQ(problems, static_cast<int32_t>(api::kResNoMemory));

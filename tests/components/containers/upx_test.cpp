@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "components/containers/upx_builders.h"
 #include "components/engine/formats/upx.h"
@@ -175,14 +176,27 @@ TEST(Upx, FilesThatCannotBeUnpackedSayWhy)
         EXPECT_EQ(image, reinterpret_cast<uint8_t*>(&upx0));
         EXPECT_EQ(length, 12345u);
     }
-    // Every cut of a packed file ends without a crash and without an image.
-    Bytes file = BuildUpxFile(UpxFileSpec{Payload()}, &upx0);
+    // A cut that loses part of the compressed block gives no image; a cut
+    // behind it (only later sections lost) still gives the program, which is
+    // what a scan of a partly copied file needs. No cut crashes.
+    Bytes payload = Payload();
+    Bytes file = BuildUpxFile(UpxFileSpec{payload}, &upx0);
+    const size_t streamEnd = 0x400 + NrvCompress(zeng::NrvMethod::k2b, payload).size();
     for (size_t cut = 0; cut < file.size(); cut += 997) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
         Bytes part(file.begin(), file.begin() + cut);
         uint8_t* image = nullptr;
         uint32_t length = 0;
-        EXPECT_NE(zeng::UnpackUpxImage(kAllocator, SourceOf(part), &image, &length), 0);
-        EXPECT_EQ(image, nullptr);
+        int32_t outcome = zeng::UnpackUpxImage(kAllocator, SourceOf(part), &image, &length);
+        if (cut < streamEnd) {
+            EXPECT_NE(outcome, 0);
+            EXPECT_EQ(image, nullptr);
+        } else {
+            ASSERT_EQ(outcome, 0);
+            ASSERT_GE(length, upx0 + payload.size());
+            EXPECT_EQ(std::memcmp(image + upx0, payload.data(), payload.size()), 0);
+            TestRelease(nullptr, image);
+        }
     }
     EXPECT_EQ(g_live, 0);
 }

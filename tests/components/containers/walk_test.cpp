@@ -29,7 +29,9 @@ TEST_F(WalkTest, ContainerTypesByContent)
     host.files["tar"] = BuildTar({{"a", ToBytes("a")}});
     host.files["gz"] = BuildGzip(ToBytes("a"));
     host.files["eml"] = ToBytes("From: x\r\nMIME-Version: 1.0\r\n\r\nhi");
-    host.files["sfx"] = BuildZip({{"a", ToBytes("a"), 8}}, ZipOptions{Concat(ToBytes("MZ"), Bytes(3000, 0x90))});
+    ZipOptions selfExtractor;
+    selfExtractor.prefix = Concat(ToBytes("MZ"), Bytes(3000, 0x90));
+    host.files["sfx"] = BuildZip({{"a", ToBytes("a"), 8}}, selfExtractor);
     host.files["text"] = ToBytes("just some text\r\n");
     host.files["empty"] = {};
     host.files["pk-text"] = ToBytes("PKZIP is a program");

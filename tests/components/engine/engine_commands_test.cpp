@@ -142,6 +142,17 @@ TEST_F(EngineCommands, CureThatCannotBeWrittenInPlace)
     EXPECT_EQ(host_.files["locked.exe"], infected);
 }
 
+// Whatever the platform lets the write open do, the read-only attribute
+// keeps the cure from being written in place.
+TEST_F(EngineCommands, ReadOnlyFileIsNotCuredInPlace)
+{
+    const Bytes infected = engine_samples::InfectedFileA();
+    host_.files["readonly.exe"] = infected;
+    host_.readOnly.push_back("readonly.exe");
+    EXPECT_EQ(Scan("readonly.exe", 1), api::kResDetected1 | api::kResCureNotWritable);
+    EXPECT_EQ(host_.files["readonly.exe"], infected);
+}
+
 TEST_F(EngineCommands, DeletingRecipe)
 {
     host_.files["c.exe"] = engine_samples::Concat(engine_samples::Filler(99, 1), engine_samples::FromText("ZRV-TEST-DELETE-C"));

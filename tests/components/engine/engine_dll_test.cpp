@@ -17,6 +17,7 @@
 #include "core/engine/engine_object.h"
 #include "core/engine/pe_allocator_win32.h"
 #include "core/engine/pe_lib.h"
+#include "tests/components/containers/archive_builders.h"
 #include "tests/components/engine/engine_samples.h"
 #include "tests/components/engine/win32_test_services.h"
 
@@ -192,10 +193,12 @@ protected:
     int32_t Scan(const std::string& path, int32_t cureAllowed, int32_t heuristic = 1)
     {
         TestServices().calls.clear();
-        const DWORD attributes = GetFileAttributesA(path.c_str());
-        (void)attributes;
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        const int32_t size = static_cast<int32_t>(in.tellg());
+        // The size is read through a handle closed before the scan: an open
+        // stream would keep a deleting recipe from deleting the file.
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        const int32_t size = GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)
+                                 ? static_cast<int32_t>(data.nFileSizeLow)
+                                 : 0;
         return api::CallEngine(engine_.dispatch, api::kCmdScanFile, cureAllowed, heuristic, path.c_str(), size);
     }
 
@@ -294,6 +297,87 @@ TEST_F(EngineEndToEnd, DeletingRecipeGives0x200)
         engine_samples::Concat(engine_samples::Filler(500, 9), engine_samples::FromText("ZRV-TEST-DELETE-C")));
     EXPECT_EQ(Scan(path, 1), 0x1 | 0x200);
     EXPECT_FALSE(Exists(path));
+}
+
+// Walks a container through commands 11-15 as the program does, recursing
+// into members that answer 0x1000; returns each member's full name and result.
+std::vector<std::pair<std::string, int32_t>> WalkContainer(uint32_t dispatch, const std::string& path)
+{
+    std::vector<std::pair<std::string, int32_t>> members;
+    std::vector<uint8_t> record(api::kMemberRecordSize, 0);
+    api::CallEngine(dispatch, api::kCmdContainerType, path.c_str());
+    int32_t result = api::CallEngine(dispatch, api::kCmdOpenContainer, 1);
+    while (result == 0) {
+        result = api::CallEngine(dispatch, api::kCmdNextMember, record.data(), 512);
+        if (result != 0)
+            break;
+        const std::string name = path + "/" + reinterpret_cast<const char*>(&record[api::kMemberNameOffset]);
+        const int32_t scanned = api::CallEngine(dispatch, api::kCmdScanMember, record.data(), 1);
+        members.emplace_back(name, scanned);
+        if ((scanned & api::kResContainer) != 0) {
+            const auto inner = WalkContainer(dispatch, name);
+            members.insert(members.end(), inner.begin(), inner.end());
+        }
+    }
+    api::CallEngine(dispatch, api::kCmdCloseContainer, record.data());
+    return members;
+}
+
+TEST_F(EngineEndToEnd, EicarInsideContainers)
+{
+    using containers_test::BuildGzip;
+    using containers_test::BuildZip;
+    const Bytes eicar = containers_test::ToBytes(containers_test::EicarText());
+    const Bytes zip = BuildZip({{"notes.txt", engine_samples::Filler(3000, 3), 8}, {"eicar.com", eicar, 8}});
+    const std::string mail =
+        "From: a@example.org\r\nMIME-Version: 1.0\r\n"
+        "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
+        "--b\r\nContent-Type: text/plain\r\n\r\nhello\r\n"
+        "--b\r\nContent-Type: application/octet-stream\r\n"
+        "Content-Disposition: attachment; filename=\"eicar.com\"\r\n\r\n" +
+        containers_test::EicarText() + "\r\n--b--\r\n";
+    struct Case {
+        const char* file;
+        Bytes content;
+        int32_t type;
+        const char* infected;  // member below the file
+    };
+    const std::vector<Case> cases = {
+        {"a.zip", zip, 1, "/eicar.com"},
+        {"outer.zip", BuildZip({{"inner.zip", zip, 8}}), 1, "/inner.zip/eicar.com"},
+        {"eicar.com.gz", BuildGzip(eicar, "eicar.com"), 3, "/eicar.com"},
+        {"message.eml", containers_test::ToBytes(mail), 8, "/eicar.com"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = samples_.Write(c.file, c.content);
+        EXPECT_EQ(Scan(path, 1), static_cast<int32_t>(api::kResContainer));
+        EXPECT_EQ(api::CallEngine(engine_.dispatch, api::kCmdContainerType, path.c_str()), c.type);
+        TestServices().calls.clear();
+        const auto members = WalkContainer(engine_.dispatch, path);
+        bool found = false;
+        for (const auto& member : members) {
+            if (member.first == path + c.infected) {
+                found = true;
+                EXPECT_EQ(member.second, static_cast<int32_t>(api::kResDetected1));
+            } else {
+                EXPECT_EQ(member.second & api::kResDetectionMask, 0) << member.first;
+            }
+        }
+        EXPECT_TRUE(found) << "member " << c.infected;
+        EXPECT_EQ(Detection(), std::make_pair(1, std::string("EICAR-Test-File")));
+        ASSERT_EQ(TestServices().calls.size(), 1u);
+        EXPECT_EQ(TestServices().calls[0].entry, 31);
+        EXPECT_EQ(TestServices().calls[0].first, path + c.infected);
+        EXPECT_EQ(ReadAll(path), c.content) << "containers are never cured";
+    }
+}
+
+TEST_F(EngineEndToEnd, BootAndMemoryCommandsAreNotServed)
+{
+    std::vector<uint8_t> sector(512, 0);
+    EXPECT_EQ(api::CallEngine(engine_.dispatch, api::kCmdScanBoot, 0, 0, 0x80, 0, sector.data()), -1);
+    EXPECT_EQ(api::CallEngine(engine_.dispatch, api::kCmdScanMemory), -1);
 }
 
 TEST_F(EngineEndToEnd, MissingFileFails)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "components/engine/anchor_index.h"
 #include "components/engine/engine_limits.h"
 #include "components/engine/matcher.h"
 #include "components/engine/pattern.h"
@@ -399,3 +400,66 @@ end
 }
 
 }  // namespace
+
+namespace anchor_search {
+
+bool RecordHit(void* context, uint32_t at, uint32_t length, uint32_t id)
+{
+    auto* hits = static_cast<std::vector<std::string>*>(context);
+    hits->push_back(std::to_string(at) + "+" + std::to_string(length) + "#" + std::to_string(id));
+    return false;
+}
+
+// The index against a plain search: every key at every place relative to
+// the blocks the index skips by (anchors of 4 and 8 bytes), to the end of
+// the data and to the end of the searched range, and with short anchors,
+// which make it test every position.
+TEST(AnchorIndex, FindsWhatAPlainSearchFinds)
+{
+    const std::vector<std::vector<std::string>> keySets = {
+        {"ZQ", "ZRV-TEST"},             // shortest 2: every position
+        {"ZRVX", "QQZRV-AB", "XZRV"},   // shortest 4: blocks of 3, overlapping keys
+        {"ZRV-TEST", "QRV-TEST"},       // shortest 8: blocks of 7
+    };
+    for (const auto& texts : keySets) {
+        SCOPED_TRACE(texts.front() + " ...");
+        std::vector<Bytes> stored;
+        for (const auto& text : texts)
+            stored.push_back(Text(text));
+        std::vector<zeng::AnchorKey> keys;
+        for (size_t i = 0; i < stored.size(); ++i)
+            keys.push_back({stored[i].data(), static_cast<uint32_t>(stored[i].size()), static_cast<uint32_t>(i)});
+        zeng::AnchorIndex index{};
+        ASSERT_TRUE(zeng::BuildAnchorIndex(keys.data(), static_cast<uint32_t>(keys.size()), HeapAllocator(), &index));
+        for (uint32_t length : {8u, 9u, 31u, 64u}) {
+            for (uint32_t place = 0; place < length; ++place) {
+                for (size_t k = 0; k < stored.size(); ++k) {
+                    const Bytes data = Place(Filler(length, place), place, stored[k]);
+                    for (uint32_t from : {0u, 1u, 5u}) {
+                        for (uint32_t to : {static_cast<uint32_t>(data.size()), static_cast<uint32_t>(data.size()) - 3}) {
+                            if (from > to)
+                                continue;
+                            std::vector<std::string> expected;
+                            for (uint32_t at = from; at < to; ++at)
+                                for (size_t j = 0; j < stored.size(); ++j)
+                                    if (at + stored[j].size() <= data.size() &&
+                                        std::equal(stored[j].begin(), stored[j].end(), data.begin() + at))
+                                        expected.push_back(std::to_string(at) + "+" + std::to_string(stored[j].size()) +
+                                                           "#" + std::to_string(j));
+                            std::vector<std::string> found;
+                            zeng::FindAnchors(index, data.data(), static_cast<uint32_t>(data.size()), from, to,
+                                              &RecordHit, &found);
+                            std::sort(expected.begin(), expected.end());
+                            std::sort(found.begin(), found.end());
+                            ASSERT_EQ(found, expected) << "length " << length << " place " << place << " key " << k
+                                                       << " range " << from << "-" << to;
+                        }
+                    }
+                }
+            }
+        }
+        zeng::ReleaseAnchorIndex(&index, HeapAllocator());
+    }
+}
+
+}  // namespace anchor_search

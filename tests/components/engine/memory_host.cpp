@@ -175,9 +175,20 @@ int32_t Tick()
     return self.abortAfterTicks >= 0 && self.ticks > self.abortAfterTicks ? 1 : 0;
 }
 
+int32_t Attributes(const char* name)
+{
+    MemoryHost& self = *MemoryHost::current;
+    if (self.files.count(name) == 0)
+        return -1;
+    for (const std::string& readOnly : self.readOnly)
+        if (readOnly == name)
+            return 0x21;  // read-only, archive
+    return 0x20;
+}
+
 const zeng::Host kHost = {&Allocate, &Release, &Open,     &Close,    &Read,   &Write,    &Seek,
                           &Size,     &SetEnd,  &Delete,   &GetTime,  &SetTime, &TempFile, &Packed,
-                          &Detection, &Question, &Tick};
+                          &Detection, &Question, &Tick,   &Attributes};
 
 }  // namespace
 

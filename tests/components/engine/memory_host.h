@@ -28,6 +28,7 @@ public:
     // Files.
     std::map<std::string, std::vector<uint8_t>> files;
     std::vector<std::string> unwritable;  // opening these for writing fails
+    std::vector<std::string> readOnly;    // these have the read-only attribute (and still open for writing)
     bool deleteFails = false;
     bool readFails = false;              // every read after the first fails
     uint32_t fileDate = 0x4A21;           // the last-write time files report

@@ -73,6 +73,8 @@ CZorva32wApp::~CZorva32wApp() = default;
 
 bool CZorva32wApp::InitInstance()
 {
+    log_.SetPromptRoutine([this](const std::string& text, BoxKind kind) { return Prompt(text, kind); });
+    report::SetProcessLog(&log_);
     SetReportSink(&reportSink_);
     const bool continues = RunStartUp();
     CommonTail();
@@ -95,6 +97,8 @@ bool CZorva32wApp::RunStartUp()
     // 7.
     if (!LocateProgram())
         return false;
+    log_.SetProgramFolder(location_.folder);
+    log_.SetCommandLine(ModuleFileName(), CommandLineArguments());
     // 8.
     programFileName_ = kProgramFileName;
     updaterPath_ = location_.folder + kUpdaterFileName;
@@ -150,10 +154,8 @@ void CZorva32wApp::CreateSettingsAndReadThem()
     // 13.
     config::ReadStartupSettings();
     config::ApplyCommandLineAtStartup(false);
-    reportSink_.SetPromptsOff(config::RunFlags().PromptsOff());
-    // 14. The log goes where the settings say from here on.
-    const std::string logFileName = config::ResolveStartupPaths().logFileName;
-    reportSink_.SetLogPath(logFileName.empty() ? defaultLogPath_ : logFileName);
+    // 14.
+    log_.ApplyStartupLogOptions();
     // 15.
     interactive_ = config::IsInteractiveRun();
     // 16.
@@ -275,8 +277,24 @@ void CZorva32wApp::SaveAllModified()
     config::SaveSettingsOnClose(hooks);
 }
 
+int CZorva32wApp::Prompt(const std::string& text, BoxKind kind)
+{
+    if (config::RunFlags().PromptsOff())
+        return IDOK;
+    UINT icon = MB_ICONINFORMATION;
+    switch (kind) {
+    case BoxKind::kInformation: icon = MB_ICONINFORMATION; break;
+    case BoxKind::kQuestion: icon = MB_ICONQUESTION; break;
+    case BoxKind::kWarning: icon = MB_ICONWARNING; break;
+    case BoxKind::kError: icon = MB_ICONERROR; break;
+    }
+    return MessageBoxA(nullptr, text.c_str(), kProductName, MB_OK | icon | MB_SETFOREGROUND);
+}
+
 int CZorva32wApp::ExitInstance()
 {
+    // 1.
+    log_.WriteSessionStatistics(runTotal_);
     // Until the main window exists, a completed start-up stands for a window
     // that opened and closed: its save-all step runs here.
     if (startUpCompleted_)
@@ -286,10 +304,11 @@ int CZorva32wApp::ExitInstance()
     if (engine::EngineLoaded(engine))
         engine::UnloadDatabases(&engine);
     engine::UnloadEngine(&engine);
-    reportSink_.Close();
-    // 8.
-    i18n::ReleaseMessageTable();
+    log_.Close();
+    // 8. Nothing logs after this.
     SetReportSink(nullptr);
+    report::SetProcessLog(nullptr);
+    i18n::ReleaseMessageTable();
     // 10.
     Sleep(100);
     return static_cast<int>(ExitCodeFromResultMask(runResultMask_));

@@ -17,7 +17,11 @@
 #include "core/startup/app_framework.h"
 #include "i18n/language_file_system_win32.h"
 #include "core/startup/program_location.h"
-#include "core/startup/spine_report_sink_win32.h"
+#include "core/scan/statistics.h"
+#include "report/log_file.h"
+#include "report/log_platform_win32.h"
+#include "report/log_report_sink.h"
+#include "report/log_settings.h"
 
 namespace zorva {
 
@@ -55,7 +59,15 @@ private:
     void ReportMissingObjects();
     void CommonTail();
 
-    SpineReportSink reportSink_;
+    // The prompt routine: every box of the program goes through it.
+    int Prompt(const std::string& text, BoxKind kind);
+
+    // The log exists before the settings are read; it opens at its first write.
+    report::Win32LogPlatform logPlatform_;
+    report::ProcessLogSettings logSettings_;
+    report::CLogFile log_{logPlatform_, logSettings_};
+    report::LogReportSink reportSink_{log_, [this](const std::string& text, BoxKind kind) { return Prompt(text, kind); }};
+    scan::Statistics runTotal_;  // until the scan job keeps the run total
     engine::VirtualSectionAllocator sectionAllocator_{true};
     engine::PE_Lib images_;
     std::unique_ptr<config::Win32SettingsPlatform> settingsPlatform_;

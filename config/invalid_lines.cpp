@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "config/ini_tokenizer.h"
-#include "config/settings_messages.h"
+#include "i18n/message_ids.h"
+#include "i18n/message_table.h"
 
 namespace zorva::config {
 namespace {
@@ -51,11 +52,13 @@ void AddInvalidLine(int lineNumber, const std::string& text)
 std::string FormatInvalidLineReport(const InvalidLine& line)
 {
     const char* format = "%s %u: '%s'. %s";
-    int length = std::snprintf(nullptr, 0, format, kMsgInvalidIniLine, static_cast<unsigned>(line.lineNumber),
-                               line.text, kMsgWillRestoreDefault);
+    const char* invalidLine = i18n::Message(i18n::kMsgInvalidIniLine);
+    const char* willRestore = i18n::Message(i18n::kMsgWillRestoreDefault);
+    int length = std::snprintf(nullptr, 0, format, invalidLine, static_cast<unsigned>(line.lineNumber), line.text,
+                               willRestore);
     std::vector<char> text(static_cast<size_t>(length) + 1);
-    std::snprintf(text.data(), text.size(), format, kMsgInvalidIniLine, static_cast<unsigned>(line.lineNumber),
-                  line.text, kMsgWillRestoreDefault);
+    std::snprintf(text.data(), text.size(), format, invalidLine, static_cast<unsigned>(line.lineNumber), line.text,
+                  willRestore);
     return std::string(text.data(), static_cast<size_t>(length));
 }
 

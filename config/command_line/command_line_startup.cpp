@@ -90,12 +90,7 @@ void LoadLanguageAndReportAtStartup()
 void LogInvalidIniLines()
 {
     std::vector<std::string> lines;
-    ForEachInvalidLine([&lines](const InvalidLine& line) {
-        char number[16];
-        std::snprintf(number, sizeof number, "%u", static_cast<unsigned>(line.lineNumber));
-        lines.push_back(std::string(Message(i18n::kMsgInvalidIniLine)) + " " + number + ": '" + line.text + "'. " +
-                        Message(i18n::kMsgWillRestoreDefault));
-    });
+    ForEachInvalidLine([&lines](const InvalidLine& line) { lines.push_back(FormatInvalidLineReport(line)); });
     LogSeparatedLines(lines);
 }
 

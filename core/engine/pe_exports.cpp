@@ -3,24 +3,11 @@
 
 #include <cstring>
 
+#include "core/engine/pe_bytes.h"
 #include "core/engine/pe_limits.h"
 
 namespace zorva::engine {
 namespace {
-
-uint32_t ReadU32(const uint8_t* at)
-{
-    uint32_t value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-}
-
-uint16_t ReadU16(const uint8_t* at)
-{
-    uint16_t value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-}
 
 // The name at `rva` must be zero-terminated inside its section.
 bool ReadExportName(const ImageRecord& image, uint32_t rva, const char** name, size_t* length)

@@ -4,26 +4,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/engine/pe_bytes.h"
 #include "core/engine/pe_limits.h"
 
 namespace zorva::engine {
 namespace {
 
 constexpr uint64_t kAddressSpaceEnd = uint64_t{1} << 32;
-
-uint32_t ReadU32(const uint8_t* at)
-{
-    uint32_t value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-}
-
-uint16_t ReadU16(const uint8_t* at)
-{
-    uint16_t value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-}
 
 void WriteU32(uint8_t* at, uint32_t value) { std::memcpy(at, &value, sizeof value); }
 void WriteU16(uint8_t* at, uint16_t value) { std::memcpy(at, &value, sizeof value); }

@@ -11,17 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "support/build_paths.h"
+
 namespace {
 
-std::string BinaryPath(const std::string& name)
-{
-    const char* binary = std::getenv("ZORVA_BINARY_DIR");
-    std::string path = std::string(binary ? binary : ".") + "/bin/" + name;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
+std::string BinaryPath(const std::string& name) { return zorva::test::BuildTreePath("bin/" + name); }
 
 void WriteFile(const std::string& path, const std::string& bytes)
 {

@@ -17,6 +17,7 @@
 #include "core/engine/engine_object.h"
 #include "core/engine/pe_allocator_win32.h"
 #include "core/engine/pe_lib.h"
+#include "support/build_paths.h"
 #include "tests/components/containers/archive_builders.h"
 #include "tests/components/engine/engine_samples.h"
 #include "tests/components/engine/win32_test_services.h"
@@ -27,22 +28,7 @@ namespace api = zorva::engine;
 using engine_samples::Bytes;
 using engine_test::TestServices;
 
-// ZORVA_BINARY_DIR is a host path; Wine reaches it through drive Z:.
-std::string WindowsPath(std::string path)
-{
-    if (!path.empty() && path[0] == '/')
-        path = "Z:" + path;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
-std::string BinPath(const std::string& name)
-{
-    const char* binary = std::getenv("ZORVA_BINARY_DIR");
-    return WindowsPath(std::string(binary != nullptr ? binary : ".") + "/bin/" + name);
-}
+std::string BinPath(const std::string& name) { return zorva::test::BuildTreePath("bin/" + name); }
 
 Bytes ReadAll(const std::string& path)
 {

@@ -1,9 +1,19 @@
 // core/engine/engine_file_services_win32.h
-// The file entries of the service table (3-15, 17-20): the engine reads its
-// databases and the objects it scans through them. The handles it receives
-// are the program's file objects (name and platform handle), never platform
-// handles.
+// The file entries of the service table (3-20, 27): the engine reads its
+// databases, and reads, cures, deletes and renames the objects it scans
+// through them. The handles it receives are the program's file objects (name
+// and platform handle), never platform handles; a word that is not a live
+// file object is refused, so a bad handle from the engine cannot crash us.
+//
+// Current object cache: the scan job registers the object it scans (name and
+// open mode). While it is registered, the engine's open of that name and mode
+// returns one file object (opened the first time), its closes are ignored, and
+// a rename or delete of the name drops it first. The engine thereby reaches
+// "its" object without a second open of a file that may be locked meanwhile.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 #include "core/engine/engine_api.h"
 
@@ -11,5 +21,26 @@ namespace zorva::engine {
 
 // Points the file entries of `entries` (kServiceCount of them) at their services.
 void InstallFileServices(ServiceEntry* entries);
+
+// The scan job: register the object it is about to hand to the engine, and
+// drop it afterwards (closes the cached file object, if one was opened).
+void RegisterCurrentObject(const std::string& name, int32_t mode);
+void DropCurrentObject();
+// The platform error of the last rename or delete service, for the action report.
+uint32_t LastServiceError();
+
+// Temporary names: the process-wide counter (tests set it to reach the wrap).
+void SetTemporaryNameCounter(uint32_t counter);
+
+// PylonFilesExcluder: the register of temporary files created for the
+// engine, told of each creation (name, handle) and each close (handle). It
+// stands for the resident guard, which is outside this program: both
+// operations succeed and no entry is kept.
+class PylonFilesExcluder {
+public:
+    static PylonFilesExcluder& Instance();
+    bool Add(uintptr_t handle, const std::string& name);
+    bool Remove(uintptr_t handle);
+};
 
 }  // namespace zorva::engine

@@ -23,6 +23,8 @@
 #include "config/command_line/command_line_startup.h"
 #include "config/settings_lifecycle.h"
 #include "i18n/help_file.h"
+#include "system/restart_operations.h"
+#include "system/startup_services.h"
 #include "i18n/message_ids.h"
 #include "i18n/message_table.h"
 #include "report/report_sink.h"
@@ -83,10 +85,11 @@ bool CZorva32wApp::InitInstance()
 
 bool CZorva32wApp::RunStartUp()
 {
-    // 1. The engine image is mapped by the program itself; its sections get
-    //    the protections their headers ask for.
+    // 1. The engine image is mapped by the program itself: its code runs
+    //    from pages the platform may count as data.
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
+    startup_services::AllowDataExecution();
     // 3.
     std::setlocale(LC_ALL, "");
     // 5.
@@ -128,6 +131,11 @@ bool CZorva32wApp::RunStartUp()
     // 22.
     if (config::HandleHelpRequest(i18n::ChooseHelpFile().path))
         return false;
+    // 24.
+    if (!config::CopyListFile().empty()) {
+        startup_services::CopyListedFiles(config::CopyListFile(), moveFolder_);
+        return false;
+    }
     // 25, 26, 28.
     if (!LoadEngineStep() || !LoadDatabasesStep())
         return false;
@@ -166,6 +174,7 @@ void CZorva32wApp::ResolvePaths()
 {
     const config::StartupSettingsPaths paths = config::ResolveStartupPaths();
     enginePath_ = paths.enginePath;
+    moveFolder_ = paths.moveFolder;
     virusBaseMasks_ = paths.virusBaseMasks;
 }
 
@@ -195,6 +204,8 @@ bool CZorva32wApp::DeterminePlatform()
         Reports().ShowBox(Message(i18n::kMsgWindowsVersionRequired), BoxKind::kError);
         return false;
     }
+    // Paging files cannot be opened while Windows runs; the scan skips them.
+    startup_services::CollectPagingFiles(version.dwPlatformId);
     return true;
 }
 
@@ -305,6 +316,8 @@ int CZorva32wApp::ExitInstance()
         engine::UnloadDatabases(&engine);
     engine::UnloadEngine(&engine);
     log_.Close();
+    // 7.
+    restart::OfferRestartAtExit();
     // 8. Nothing logs after this.
     SetReportSink(nullptr);
     report::SetProcessLog(nullptr);

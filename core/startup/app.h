@@ -83,6 +83,7 @@ private:
     bool updaterMissing_ = false;
     std::string defaultLogPath_;
     std::string enginePath_;
+    std::string moveFolder_;
     int platformKind_ = 0;
     uint32_t logicalDrives_ = 0;
     uint32_t recordTotal_ = 0;

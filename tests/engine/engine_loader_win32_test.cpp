@@ -201,10 +201,19 @@ TEST(EngineServiceTable, AnswersWhatEachEntryPromises)
     auto call = [&](int index, uint32_t argument) {
         return reinterpret_cast<OneArgumentService>(static_cast<uintptr_t>(table[index].function))(0, argument);
     };
-    for (int nothing : {kSvcNop0, kSvcNop28, kSvcNop33, kSvcNop34, kSvcProgressTick})
+    // No operation, and the disk library's counts while it is not loaded.
+    for (int nothing : {kSvcNop0, kSvcNop28, kSvcNop33, kSvcNop34, kSvcHardDiskCount, kSvcFirstHardDisk})
         EXPECT_EQ(call(nothing, 0), 0) << nothing;
-    for (int missing : {kSvcDelete, kSvcQuestion, kSvcModuleExport})
+    // Memory and disk entries answer as without their driver, library or list.
+    for (int missing : {kSvcCheckSectors, kSvcReadSectors, kSvcDiskGeometry, kSvcMemRead, kSvcProcListBuild,
+                        kSvcProcTerminate, kSvcVirtualAlloc, kSvcStopProcessByImage, kSvcDiskReadBlock})
         EXPECT_EQ(call(missing, 0), -1) << missing;
+    // Null names fail; question kind 1 answers 0, kind 4 answers 1.
+    for (int named : {kSvcDelete, kSvcModuleExport, kSvcGetAttributes, kSvcTempFile})
+        EXPECT_EQ(call(named, 0), -1) << named;
+    EXPECT_EQ(call(kSvcQuestion, 1), 0);
+    EXPECT_EQ(call(kSvcQuestion, 4), 1);
+    EXPECT_GT(static_cast<uint32_t>(call(kSvcUserAddressTop, 0)), 0x10000u);
 
     const int32_t memory = call(kSvcAllocate, 256);
     ASSERT_NE(memory, -1);
@@ -213,6 +222,7 @@ TEST(EngineServiceTable, AnswersWhatEachEntryPromises)
     for (int i = 0; i < 256; ++i)
         ASSERT_EQ(bytes[i], 0) << i;
     EXPECT_EQ(call(kSvcFree, static_cast<uint32_t>(memory)), 0);
+    EXPECT_EQ(call(kSvcFree, static_cast<uint32_t>(memory)), -1) << "freed once";
     EXPECT_EQ(call(kSvcAllocate, 0x7FFFFFFF), -1);
 }
 

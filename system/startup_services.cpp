@@ -1,0 +1,124 @@
+// system/startup_services.cpp
+#include "system/startup_services.h"
+
+#include <mutex>
+
+#include "i18n/message_format.h"
+#include "i18n/message_ids.h"
+#include "i18n/message_table.h"
+#include "report/report_sink.h"
+
+namespace zorva::startup_services {
+namespace {
+
+// Written once by the start-up, read by scan threads afterwards.
+std::mutex g_pagingLock;
+std::vector<std::string> g_pagingFiles;
+
+char Lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameIgnoringCase(const std::string& a, const char* b, size_t length)
+{
+    if (a.size() != length)
+        return false;
+    for (size_t i = 0; i < length; ++i)
+        if (Lower(a[i]) != Lower(b[i]))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool IsPagingFile(const char* path)
+{
+    if (path == nullptr)
+        return false;
+    const size_t length = std::char_traits<char>::length(path);
+    std::lock_guard<std::mutex> hold(g_pagingLock);
+    for (const std::string& file : g_pagingFiles)
+        if (SameIgnoringCase(file, path, length))
+            return true;
+    return false;
+}
+
+const std::vector<std::string>& PagingFiles()
+{
+    return g_pagingFiles;
+}
+
+void SetPagingFiles(std::vector<std::string> files)
+{
+    std::lock_guard<std::mutex> hold(g_pagingLock);
+    g_pagingFiles = std::move(files);
+}
+
+std::vector<std::string> ParsePagingFilesValue(const char* data, size_t length)
+{
+    std::vector<std::string> files;
+    if (data == nullptr)
+        return files;
+    if (length > kMaxPagingFilesValue)
+        length = kMaxPagingFilesValue;
+    size_t at = 0;
+    while (at < length && data[at] != '\0') {
+        size_t end = at;
+        while (end < length && data[end] != '\0')
+            ++end;
+        const std::string text(data + at, end - at);
+        const size_t blank = text.find(' ');
+        if (blank == std::string::npos)
+            break;
+        files.push_back(text.substr(0, blank < kMaxPagingFilePath ? blank : kMaxPagingFilePath));
+        at = end + 1;
+    }
+    return files;
+}
+
+std::vector<std::string> CopyListLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        std::string line;
+        if (end == std::string::npos) {
+            line = text.substr(at);
+            end = text.size();
+        } else {
+            // The character before the line feed is the carriage return.
+            line = text.substr(at, end > at ? end - at - 1 : 0);
+        }
+        if (!line.empty())
+            lines.push_back(line);
+        at = end + 1;
+    }
+    return lines;
+}
+
+std::string QuarantineTarget(const std::string& quarantineFolder, const std::string& line)
+{
+    const size_t slash = line.rfind('\\');
+    const std::string name = slash == std::string::npos ? "\\" + line : line.substr(slash);
+    return quarantineFolder + name + kQuarantineSuffix;
+}
+
+void CopyListedFiles(const std::string& listFile, const std::string& quarantineFolder,
+                     const std::function<bool(const std::string&, std::string*)>& readFile,
+                     const std::function<bool(const std::string&, const std::string&)>& copy)
+{
+    std::string text;
+    if (listFile.empty() || !readFile(listFile, &text))
+        return;
+    for (const std::string& source : CopyListLines(text)) {
+        const std::string target = QuarantineTarget(quarantineFolder, source);
+        const bool copied = copy(source, target);
+        LogFormat(i18n::MessageFormat(i18n::kMsgCopyFromTo), source.c_str(), target.c_str());
+        Reports().LogText(copied ? std::string(" ") + i18n::Message(i18n::kMsgLogOk) + "\n"
+                                 : std::string(" - ") + i18n::Message(i18n::kMsgError) + "\n");
+    }
+}
+
+}  // namespace zorva::startup_services

@@ -1,0 +1,43 @@
+// core/notify/job_window.h
+// What job control tells the window (messages 0x8015 to 0x8018, the status
+// bar and the close of the frame). The task thread and the scan thread speak
+// only through this interface, so the window behind it can change without
+// touching job control. Platform-independent.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zorva::notify {
+
+// The messages as the window receives them.
+constexpr uint32_t kMsgPrepareJob = 0x8015;   // sent; non-zero answer lets the job start
+constexpr uint32_t kMsgJobEnded = 0x8016;     // sent
+constexpr uint32_t kMsgPauseState = 0x8017;   // sent; lParam 1 paused, 0 running
+constexpr uint32_t kMsgBusyState = 0x8018;    // posted; wParam 1 busy, 0 idle
+constexpr uint32_t kMsgStatusText = 0x401;    // WM_USER + 1 to the status bar, sent
+constexpr uint32_t kStatusNoBorders = 0x100;  // added to part 0 for the current activity
+
+// Status bar parts.
+enum StatusPart : int { kStatusActivity = 0, kStatusDetections = 1, kStatusScanned = 2, kStatusDate = 3,
+                        kStatusRecords = 4 };
+
+class JobWindow {
+public:
+    virtual ~JobWindow() = default;
+    // 0x8015: the window prepares a job; true when it lets the job start.
+    virtual bool PrepareJob() = 0;
+    // 0x8016: the job has ended.
+    virtual void JobEnded() = 0;
+    // 0x8017. Delivered before it returns: progress that a resumed job sends
+    // must not reach the window ahead of the "running" state.
+    virtual void NotifyPauseState(bool paused) = 0;
+    // 0x8018.
+    virtual void PostBusyState(bool busy) = 0;
+    // WM_USER + 1 to the status bar; `activity` adds the no-borders style (part 0 only).
+    virtual void SetStatusText(int part, const std::string& text, bool activity) = 0;
+    // WM_CLOSE posted to the frame window.
+    virtual void CloseFrame() = 0;
+};
+
+}  // namespace zorva::notify

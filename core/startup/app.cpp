@@ -21,6 +21,7 @@
 #include "core/startup/product.h"
 #include "config/command_line/command_line_info.h"
 #include "config/command_line/command_line_startup.h"
+#include "config/process_settings.h"
 #include "config/settings_lifecycle.h"
 #include "i18n/help_file.h"
 #include "system/restart_operations.h"
@@ -92,6 +93,8 @@ bool CZorva32wApp::RunStartUp()
     startup_services::AllowDataExecution();
     // 3.
     std::setlocale(LC_ALL, "");
+    // 4. A second instance is not refused; it only leaves shared temporary files alone.
+    anotherInstance_ = jobs::ProbeOtherInstance();
     // 5.
     if (!i18n::InitMessageTable()) {
         ZORVA_INTERNAL_ERROR(Message(i18n::kMsgCannotInitMessageTable), GetLastError());
@@ -119,6 +122,8 @@ bool CZorva32wApp::RunStartUp()
     // 18.
     if (!DeterminePlatform())
         return false;
+    // Any process may ask for a reload of the engine and its databases.
+    reloadThread_.CreateReloadEvent(platformKind_ == engine::kPlatformWinNT);
     // 19.
     if (!config::CheckScanIntervalAtStartup())
         return false;
@@ -140,11 +145,65 @@ bool CZorva32wApp::RunStartUp()
     if (!LoadEngineStep() || !LoadDatabasesStep())
         return false;
     // 29.
+    if (!StartJobControl())
+        return false;
     ReportMissingObjects();
     config::PrepareDebugFile();
     startUpCompleted_ = true;
-    // Without a main window the run ends here.
-    return false;
+    // 30.
+    RequestStartUpJobs();
+    return true;
+}
+
+bool CZorva32wApp::StartJobControl()
+{
+    if (!standIn_.Create({}, true)) {
+        ZORVA_INTERNAL_ERROR(Message(i18n::kMsgInternalError), GetLastError());
+        return false;
+    }
+    notifier_ = std::make_unique<notify::WindowJobNotifier>(standIn_.Handle(), standIn_.Handle(), standIn_.Handle());
+    tempFiles_ = std::make_unique<jobs::Win32TempFileSystem>(platformKind_ == engine::kPlatformWinNT);
+    jobs::JobServices services;
+    services.databasesLoaded = [] { return engine::LoadedRecordTotal(engine::TheEngine().databases) > 0; };
+    services.loadDatabases = [this] { return engine::LoadDatabases(&engine::TheEngine(), DatabaseSearchForRun()) > 0; };
+    services.endReloadThread = [this] { reloadThread_.RequestStop(); };
+    taskThread_ = std::make_unique<jobs::ZorvaTaskThread>(&taskPlatform_, notifier_.get(), &jobObjects_, services,
+                                                          tempFiles_.get(), location_.folder, anotherInstance_);
+    reloadThread_.Start(taskThread_->TheJobLock(), [this] { ReloadEngine(); });
+    if (!taskThread_->Start()) {
+        ZORVA_INTERNAL_ERROR(Message(i18n::kMsgInternalError), GetLastError());
+        return false;
+    }
+    existWnd_.Create();
+    return true;
+}
+
+void CZorva32wApp::RequestStartUpJobs()
+{
+    const config::CommandLineRunFlags& flags = config::RunFlags();
+    uint32_t requests = 0;
+    if (!flags.SkipsStartupTests() && config::Settings().TestMemory)
+        requests |= jobs::kRequestMemory;
+    if (!flags.SkipsStartupTests() && !flags.SkipsStartupCheck() && config::Settings().TestStartup)
+        requests |= jobs::kRequestStartup;
+    for (const std::string& object : objects_)
+        jobObjects_.Add(object);
+    if (!objects_.empty())
+        requests |= jobs::kRequestScan;
+    // Without a main window there is no selection page to stay at: the run
+    // ends once its jobs are done, as after QU.
+    requests |= jobs::kRequestExit;
+    taskThread_->Post(requests);
+}
+
+// The reload thread runs this with the job lock held: no job is running.
+void CZorva32wApp::ReloadEngine()
+{
+    engine::EngineObject& engine = engine::TheEngine();
+    if (engine::EngineLoaded(engine))
+        engine::UnloadDatabases(&engine);
+    if (LoadEngineStep())
+        LoadDatabasesStep();
 }
 
 void CZorva32wApp::CreateSettingsAndReadThem()
@@ -237,7 +296,7 @@ bool CZorva32wApp::LoadEngineStep()
     return false;
 }
 
-bool CZorva32wApp::LoadDatabasesStep()
+engine::DatabaseSearch CZorva32wApp::DatabaseSearchForRun() const
 {
     // The masks are already absolute (step 17).
     engine::DatabaseSearch search;
@@ -245,7 +304,12 @@ bool CZorva32wApp::LoadDatabasesStep()
         search.masks = virusBaseMasks_;
     const ProgramLocation location = location_;
     search.makeAbsolute = [location](const std::string& path) { return ResolveConfiguredPath(location, path); };
-    engine::LoadDatabases(&engine::TheEngine(), search);
+    return search;
+}
+
+bool CZorva32wApp::LoadDatabasesStep()
+{
+    engine::LoadDatabases(&engine::TheEngine(), DatabaseSearchForRun());
     const engine::DatabaseLoadStatus status = engine::LastDatabaseLoad();
     if (status.total == 0) {
         const char* text = Message(i18n::kMsgInvalidVirusDatabase);
@@ -275,8 +339,16 @@ void CZorva32wApp::ReportMissingObjects()
 
 void CZorva32wApp::CommonTail()
 {
-    // 31. The scan of these objects starts once the scan job exists.
-    config::TakeObjectFileAtStartup([this](const std::string& path) { objects_.push_back(path); });
+    // 31.
+    const int taken = config::TakeObjectFileAtStartup([this](const std::string& path) {
+        objects_.push_back(path);
+        if (taskThread_) {
+            jobs::JobLockGuard guard(taskThread_->TheJobLock());
+            jobObjects_.Add(path);
+        }
+    });
+    if (taken > 0 && taskThread_ && !taskThread_->IsBusy())
+        taskThread_->Post(jobs::kRequestScan);
     GetLocalTime(&startTime_);
 }
 
@@ -310,12 +382,18 @@ int CZorva32wApp::ExitInstance()
     // that opened and closed: its save-all step runs here.
     if (startUpCompleted_)
         SaveAllModified();
+    // 4. The task thread's loop has ended with the exit request.
+    reloadThread_.Stop();
+    taskThread_.reset();
     // 5. Databases first: the engine still has to hear that they go.
     engine::EngineObject& engine = engine::TheEngine();
     if (engine::EngineLoaded(engine))
         engine::UnloadDatabases(&engine);
     engine::UnloadEngine(&engine);
     log_.Close();
+    // 6.
+    existWnd_.Destroy();
+    standIn_.Destroy();
     // 7.
     restart::OfferRestartAtExit();
     // 8. Nothing logs after this.

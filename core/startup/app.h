@@ -10,11 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "core/engine/engine_object.h"
 #include "core/engine/pe_allocator_win32.h"
 #include "core/engine/pe_lib.h"
 #include "config/command_line/command_line_system_win32.h"
 #include "config/settings_platform_win32.h"
+#include "core/notify/job_window_win32.h"
 #include "core/startup/app_framework.h"
+#include "core/startup/engine_reload_thread_win32.h"
+#include "core/startup/instance_probe_win32.h"
+#include "core/startup/task_thread.h"
+#include "core/startup/task_thread_platform_win32.h"
+#include "core/startup/temp_file_lists_win32.h"
 #include "i18n/language_file_system_win32.h"
 #include "core/startup/program_location.h"
 #include "core/scan/statistics.h"
@@ -53,6 +60,10 @@ private:
     bool LocateProgram();
     void CreateSettingsAndReadThem();
     void ResolvePaths();
+    engine::DatabaseSearch DatabaseSearchForRun() const;
+    bool StartJobControl();
+    void RequestStartUpJobs();
+    void ReloadEngine();
     bool DeterminePlatform();
     bool LoadEngineStep();
     bool LoadDatabasesStep();
@@ -77,6 +88,17 @@ private:
     std::vector<std::string> virusBaseMasks_;
     bool interactive_ = true;
     bool startUpCompleted_ = false;
+    bool anotherInstance_ = false;
+    // Job control. Until the main window exists, a hidden stand-in window
+    // receives the job notifications and ends the message loop at exit.
+    jobs::Win32TaskPlatform taskPlatform_;
+    std::unique_ptr<jobs::Win32TempFileSystem> tempFiles_;
+    jobs::JobObjectList jobObjects_;
+    notify::CJobStandInWindow standIn_;
+    std::unique_ptr<notify::WindowJobNotifier> notifier_;
+    jobs::CExistWnd existWnd_;
+    jobs::EngineReloadThread reloadThread_;
+    std::unique_ptr<jobs::ZorvaTaskThread> taskThread_;
     ProgramLocation location_;
     std::string programFileName_;
     std::string updaterPath_;

@@ -175,6 +175,17 @@ TEST_F(StartUpRun, ANamedObjectThatDoesNotExistIsLogged)
     EXPECT_TRUE(LogHas("Path C:\\no\\such\\folder does not exist.\r\n")) << log;
 }
 
+TEST_F(StartUpRun, ARunWithObjectsToScanEndsAfterItsJobWithTheSessionStatistics)
+{
+    CopyBuilt("zorva32.dll");
+    CopyBuilt("zorva.vdb");
+    WriteFile(program + "\\sample.txt", "nothing to find here");
+    EXPECT_EQ(Run("/GO /QU \"" + program + "\\sample.txt\""), 0u);
+    EXPECT_TRUE(LogHas("Total virus records: ")) << log;
+    EXPECT_TRUE(LogHas("Total session statistics")) << log;
+    EXPECT_FALSE(LogHas("does not exist")) << log;
+}
+
 TEST_F(StartUpRun, TheIniFileNamesAnEngineFolderAndWhereTheDatabasesAre)
 {
     CopyBuilt("zorva32.dll", "engine");

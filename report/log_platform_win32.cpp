@@ -1,6 +1,8 @@
 // report/log_platform_win32.cpp
 #include "report/log_platform_win32.h"
 
+#include "util/scoped_handle_win32.h"
+
 #include <new>
 #include <vector>
 
@@ -38,22 +40,7 @@ private:
     HANDLE file_;
 };
 
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle()
-    {
-        if (handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
-    operator HANDLE() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
+using FileHandle = ScopedHandle;
 
 bool WriteAll(HANDLE file, const std::string& bytes)
 {
@@ -167,7 +154,7 @@ bool Win32LogPlatform::Truncate(const std::string& path)
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsOpen())
         return false;
-    return SetFilePointer(file, 0, nullptr, FILE_BEGIN) == 0 && SetEndOfFile(file);
+    return SetFilePointer(file.Get(), 0, nullptr, FILE_BEGIN) == 0 && SetEndOfFile(file.Get());
 }
 
 bool Win32LogPlatform::FileLength(const std::string& path, uint64_t* length)
@@ -177,7 +164,7 @@ bool Win32LogPlatform::FileLength(const std::string& path, uint64_t* length)
     if (!file.IsOpen())
         return false;
     DWORD high = 0;
-    const DWORD low = GetFileSize(file, &high);
+    const DWORD low = GetFileSize(file.Get(), &high);
     if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR)
         return false;
     *length = (static_cast<uint64_t>(high) << 32) | low;
@@ -191,7 +178,7 @@ bool Win32LogPlatform::ReadRange(const std::string& path, uint64_t offset, size_
     if (!file.IsOpen())
         return false;
     LONG high = static_cast<LONG>(offset >> 32);
-    if (SetFilePointer(file, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
+    if (SetFilePointer(file.Get(), static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
         GetLastError() != NO_ERROR)
         return false;
     std::string data;
@@ -205,7 +192,7 @@ bool Win32LogPlatform::ReadRange(const std::string& path, uint64_t offset, size_
         DWORD read = 0;
         const size_t left = length - done;
         const DWORD chunk = left > 0x10000000u ? 0x10000000u : static_cast<DWORD>(left);
-        if (!ReadFile(file, &data[done], chunk, &read, nullptr) || read == 0)
+        if (!ReadFile(file.Get(), &data[done], chunk, &read, nullptr) || read == 0)
             return false;
         done += read;
     }
@@ -219,9 +206,9 @@ bool Win32LogPlatform::Rewrite(const std::string& path, const std::string& bytes
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsOpen())
         return false;
-    if (SetFilePointer(file, 0, nullptr, FILE_BEGIN) != 0 || !SetEndOfFile(file))
+    if (SetFilePointer(file.Get(), 0, nullptr, FILE_BEGIN) != 0 || !SetEndOfFile(file.Get()))
         return false;
-    return WriteAll(file, bytes);
+    return WriteAll(file.Get(), bytes);
 }
 
 std::string Win32LogPlatform::SystemErrorText(uint32_t error) const

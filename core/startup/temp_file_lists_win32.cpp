@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "util/scoped_handle_win32.h"
+
 #include <vector>
 
 namespace zorva::jobs {
@@ -11,22 +13,7 @@ namespace {
 // List files are small; anything larger is not ours.
 constexpr DWORD kMaxListFileLength = 4u << 20;
 
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle()
-    {
-        if (handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    HANDLE get() const { return handle_; }
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
-};
+using FileHandle = ScopedHandle;
 
 }  // namespace
 
@@ -39,14 +26,14 @@ bool Win32TempFileSystem::ReadText(const std::string& path, std::string* text)
 {
     FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid())
+    if (!file.IsOpen())
         return false;
-    const DWORD length = GetFileSize(file.get(), nullptr);
+    const DWORD length = GetFileSize(file.Get(), nullptr);
     if (length == INVALID_FILE_SIZE || length > kMaxListFileLength)
         return false;
     std::string bytes(length, '\0');
     DWORD read = 0;
-    if (length != 0 && (!ReadFile(file.get(), bytes.data(), length, &read, nullptr) || read != length))
+    if (length != 0 && (!ReadFile(file.Get(), bytes.data(), length, &read, nullptr) || read != length))
         return false;
     *text = bytes;
     return true;
@@ -56,10 +43,10 @@ bool Win32TempFileSystem::WriteText(const std::string& path, const std::string& 
 {
     FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                 nullptr));
-    if (!file.valid())
+    if (!file.IsOpen())
         return false;
     DWORD written = 0;
-    return WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+    return WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
            written == text.size();
 }
 

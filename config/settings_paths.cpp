@@ -29,6 +29,14 @@ std::string RootOf(const std::string& folder)
 
 bool ExpandEnvRefs(const std::string& text, std::string* expanded)
 {
+    const SettingsPlatform& platform = Platform();
+    return ExpandEnvRefs(
+        text, [&platform](const std::string& name, std::string* value) { return platform.GetEnvironment(name, value); },
+        expanded);
+}
+
+bool ExpandEnvRefs(const std::string& text, const EnvironmentLookup& lookup, std::string* expanded)
+{
     std::string out;
     bool allKnown = true;
     size_t at = 0;
@@ -46,7 +54,7 @@ bool ExpandEnvRefs(const std::string& text, std::string* expanded)
         out.append(text, at, open - at);
         std::string name = text.substr(open + 1, close - open - 1);
         std::string value;
-        if (!name.empty() && Platform().GetEnvironment(name, &value)) {
+        if (!name.empty() && lookup(name, &value)) {
             out += value;
         } else {
             if (!name.empty())

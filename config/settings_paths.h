@@ -4,6 +4,7 @@
 // Platform-independent.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace zorva::config {
@@ -13,6 +14,9 @@ namespace zorva::config {
 // reference was unknown; `expanded` is filled either way.
 bool ExpandEnvRefs(const std::string& text, std::string* expanded);
 std::string ExpandEnvRefs(const std::string& text);
+// The same rule with the variables taken from `lookup` (true when the name exists).
+using EnvironmentLookup = std::function<bool(const std::string& name, std::string* value)>;
+bool ExpandEnvRefs(const std::string& text, const EnvironmentLookup& lookup, std::string* expanded);
 
 // Turns `/` into `\`. A path with a drive colon or a leading `\\` stays as it
 // is; a path with one leading `\` is placed on the drive (or share) of

@@ -1,6 +1,8 @@
 // report/log_path.cpp
 #include "report/log_path.h"
 
+#include "config/settings_paths.h"
+
 #include <vector>
 
 namespace zorva::report {
@@ -30,30 +32,9 @@ bool IsShareRoot(const std::string& folder)
 
 bool ExpandLogPathReferences(const LogPlatform& platform, const std::string& text, std::string* expanded)
 {
-    std::string out;
-    bool allKnown = true;
-    size_t at = 0;
-    while (at < text.size()) {
-        const size_t open = text.find('%', at);
-        const size_t close = open == std::string::npos ? std::string::npos : text.find('%', open + 1);
-        if (close == std::string::npos) {
-            out.append(text, at, std::string::npos);
-            break;
-        }
-        out.append(text, at, open - at);
-        const std::string name = text.substr(open + 1, close - open - 1);
-        std::string value;
-        if (!name.empty() && platform.GetEnvironment(name, &value)) {
-            out += value;
-        } else {
-            if (!name.empty())
-                allKnown = false;
-            out.append(text, open, close - open + 1);
-        }
-        at = close + 1;
-    }
-    *expanded = out;
-    return allKnown;
+    return config::ExpandEnvRefs(
+        text, [&platform](const std::string& name, std::string* value) { return platform.GetEnvironment(name, value); },
+        expanded);
 }
 
 std::string CompleteLogPath(const std::string& path, const std::string& programFolder)

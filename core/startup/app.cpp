@@ -23,6 +23,7 @@
 #include "config/command_line/command_line_startup.h"
 #include "config/process_settings.h"
 #include "config/settings_lifecycle.h"
+#include "config/settings_paths.h"
 #include "i18n/help_file.h"
 #include "system/restart_operations.h"
 #include "system/startup_services.h"
@@ -216,8 +217,7 @@ void CZorva32wApp::CreateSettingsAndReadThem()
     startup.platform = settingsPlatform_.get();
     startup.addScanObject = [this](const std::string& path) { objects_.push_back(path); };
     config::ParseCommandLine(commandLine.Count(), commandLine.Argv(), startup);
-    // 12.
-    defaultLogPath_ = DefaultLogPath(programFileName_);
+    // 12. The settings carry the default log path (DefaultLogFileName).
     // 13.
     config::ReadStartupSettings();
     config::ApplyCommandLineAtStartup(false);
@@ -302,8 +302,7 @@ engine::DatabaseSearch CZorva32wApp::DatabaseSearchForRun() const
     engine::DatabaseSearch search;
     if (!virusBaseMasks_.empty())
         search.masks = virusBaseMasks_;
-    const ProgramLocation location = location_;
-    search.makeAbsolute = [location](const std::string& path) { return ResolveConfiguredPath(location, path); };
+    search.makeAbsolute = [](const std::string& path) { return config::MakeAbsoluteToProgram(path); };
     return search;
 }
 

@@ -103,7 +103,6 @@ private:
     std::string programFileName_;
     std::string updaterPath_;
     bool updaterMissing_ = false;
-    std::string defaultLogPath_;
     std::string enginePath_;
     std::string moveFolder_;
     int platformKind_ = 0;

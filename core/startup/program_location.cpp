@@ -30,43 +30,4 @@ bool SplitModulePath(const std::string& modulePath, ProgramLocation* location)
     return true;
 }
 
-std::string ResolveConfiguredPath(const ProgramLocation& location, const std::string& path)
-{
-    if (path.compare(0, 2, "\\\\") == 0 || (path.size() >= 2 && path[1] == ':'))
-        return path;
-    if (!path.empty() && path[0] == '\\') {
-        std::string root = location.root;
-        if (!root.empty() && root.back() == '\\')
-            root.pop_back();
-        return root + path;
-    }
-    return location.folder + path;
-}
-
-std::string ResolveEnginePath(const ProgramLocation& location, const std::string& enginePath,
-                              bool (*isFolder)(const std::string& path))
-{
-    std::string path = ResolveConfiguredPath(location, enginePath);
-    if (isFolder && isFolder(path)) {
-        if (path.empty() || path.back() != '\\')
-            path += '\\';
-        path += "zorva32.dll";
-    }
-    return path;
-}
-
-std::string DefaultLogPath(const std::string& programFileName)
-{
-    std::string name = programFileName;
-    const size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos) {
-        std::string extension = name.substr(dot);
-        for (char& c : extension)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (extension == ".exe")
-            name.erase(dot);
-    }
-    return "%USERPROFILE%\\Zorvalab\\" + name + ".log";
-}
-
 }  // namespace zorva

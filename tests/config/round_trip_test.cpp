@@ -213,7 +213,12 @@ INSTANTIATE_TEST_SUITE_P(
                       AbsoluteCase{"f.wav", "C:\\prog", "C:\\prog\\f.wav"},
                       AbsoluteCase{"\\x", "C:\\prog\\", "C:\\x"},
                       AbsoluteCase{"\\x", "\\\\srv\\share\\dir\\", "\\\\srv\\share\\x"},
-                      AbsoluteCase{"x", "\\\\srv\\share\\dir\\", "\\\\srv\\share\\dir\\x"}));
+                      AbsoluteCase{"x", "\\\\srv\\share\\dir\\", "\\\\srv\\share\\dir\\x"},
+                      AbsoluteCase{"\\\\other\\s\\x", "\\\\srv\\share\\dir\\", "\\\\other\\s\\x"},
+                      AbsoluteCase{"\\bases\\*.vdb", "D:\\apps\\zorva\\", "D:\\bases\\*.vdb"},
+                      AbsoluteCase{"bases\\*.vdb", "D:\\apps\\zorva\\", "D:\\apps\\zorva\\bases\\*.vdb"},
+                      AbsoluteCase{"E:a.dll", "D:\\apps\\zorva\\", "E:a.dll"},
+                      AbsoluteCase{"", "D:\\apps\\zorva\\", "D:\\apps\\zorva\\"}));
 
 TEST_F(SettingsTest, MakeAbsoluteToProgramAndToCurrent)
 {

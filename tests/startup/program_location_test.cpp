@@ -34,43 +34,6 @@ TEST(SplitModulePath, MalformedPathsFailAndLeaveTheResultUntouched)
     }
 }
 
-TEST(ResolveConfiguredPath, FollowsTheRuleForEveryPathShape)
-{
-    const ProgramLocation unc{"\\\\srv\\share\\dir\\", "\\\\srv\\share\\"};
-    const ProgramLocation drive{"D:\\apps\\zorva\\", "D:\\"};
-    struct Case {
-        const ProgramLocation& location;
-        const char* path;
-        const char* expected;
-    } cases[] = {
-        {unc, "\\x", "\\\\srv\\share\\x"},
-        {unc, "x", "\\\\srv\\share\\dir\\x"},
-        {unc, "\\\\other\\s\\x", "\\\\other\\s\\x"},
-        {drive, "\\bases\\*.vdb", "D:\\bases\\*.vdb"},
-        {drive, "bases\\*.vdb", "D:\\apps\\zorva\\bases\\*.vdb"},
-        {drive, "E:\\a.dll", "E:\\a.dll"},
-        {drive, "E:a.dll", "E:a.dll"},
-        {drive, "", "D:\\apps\\zorva\\"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.expected, ResolveConfiguredPath(c.location, c.path)) << c.path;
-}
-
-TEST(ResolveEnginePath, FolderGetsTheEngineFileName)
-{
-    const ProgramLocation location{"C:\\z\\", "C:\\"};
-    auto folderIsEngines = [](const std::string& path) { return path == "C:\\z\\engines" || path == "C:\\e\\"; };
-    EXPECT_EQ("C:\\z\\engines\\zorva32.dll", ResolveEnginePath(location, "engines", folderIsEngines));
-    EXPECT_EQ("C:\\e\\zorva32.dll", ResolveEnginePath(location, "C:\\e\\", folderIsEngines));
-    EXPECT_EQ("C:\\z\\zorva32.dll", ResolveEnginePath(location, "zorva32.dll", folderIsEngines));
-}
-
-TEST(DefaultLogPath, ReplacesTheExeExtensionAndStaysUnexpanded)
-{
-    EXPECT_EQ("%USERPROFILE%\\Zorvalab\\zorva32w.log", DefaultLogPath("zorva32w.exe"));
-    EXPECT_EQ("%USERPROFILE%\\Zorvalab\\tool.log", DefaultLogPath("tool.EXE"));
-}
-
 TEST(PlatformKindFor, NineXIsThreeNtFromFourIsFourOlderNtIsRefused)
 {
     EXPECT_EQ(3, PlatformKindFor(1, 4));

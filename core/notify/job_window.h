@@ -22,6 +22,18 @@ constexpr uint32_t kStatusNoBorders = 0x100;  // added to part 0 for the current
 enum StatusPart : int { kStatusActivity = 0, kStatusDetections = 1, kStatusScanned = 2, kStatusDate = 3,
                         kStatusRecords = 4 };
 
+// One row of the report list: the object, the name column (prefix and
+// detection name), the action text, and the row's private record.
+struct ReportRow {
+    std::string objectPath;  // the list shows its name and its folder
+    std::string nameColumn;
+    std::string actionText;
+    int32_t kind = 0;
+    int32_t resultWord = 0;
+    int depth = 0;           // container nesting of a member, 0 for a file
+    bool container = false;
+};
+
 class JobWindow {
 public:
     virtual ~JobWindow() = default;
@@ -38,6 +50,19 @@ public:
     virtual void SetStatusText(int part, const std::string& text, bool activity) = 0;
     // WM_CLOSE posted to the frame window.
     virtual void CloseFrame() = 0;
+
+    // What a scan job drives directly. A window without these parts ignores them.
+    // Progress bar: range 0..maximum, and the position.
+    virtual void SetProgressRange(uint32_t /*maximum*/) {}
+    virtual void SetProgressPosition(uint32_t /*position*/) {}
+    // The drive tree loses one mark for the object (Object done).
+    virtual void ObjectDone(const std::string& /*object*/) {}
+    // The statistics window: its one-second timer, and a refresh.
+    virtual void StartStatisticsTimer(bool /*on*/) {}
+    virtual void RefreshStatistics() {}
+    // Restores the main window when it is minimised (once per job, the caller decides).
+    virtual void RestoreMainWindow() {}
+    virtual void AddReportRow(const ReportRow& /*row*/) {}
 };
 
 }  // namespace zorva::notify

@@ -376,7 +376,7 @@ int CZorva32wApp::Prompt(const std::string& text, BoxKind kind)
 int CZorva32wApp::ExitInstance()
 {
     // 1.
-    log_.WriteSessionStatistics(runTotal_);
+    log_.WriteSessionStatistics(scan::TheScanCounters().RunTotal());
     // Until the main window exists, a completed start-up stands for a window
     // that opened and closed: its save-all step runs here.
     if (startUpCompleted_)

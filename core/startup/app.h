@@ -24,7 +24,7 @@
 #include "core/startup/temp_file_lists_win32.h"
 #include "i18n/language_file_system_win32.h"
 #include "core/startup/program_location.h"
-#include "core/scan/statistics.h"
+#include "core/scan/scan_counters.h"
 #include "report/log_file.h"
 #include "report/log_platform_win32.h"
 #include "report/log_report_sink.h"
@@ -78,7 +78,6 @@ private:
     report::ProcessLogSettings logSettings_;
     report::CLogFile log_{logPlatform_, logSettings_};
     report::LogReportSink reportSink_{log_, [this](const std::string& text, BoxKind kind) { return Prompt(text, kind); }};
-    scan::Statistics runTotal_;  // until the scan job keeps the run total
     engine::VirtualSectionAllocator sectionAllocator_{true};
     engine::PE_Lib images_;
     std::unique_ptr<config::Win32SettingsPlatform> settingsPlatform_;

@@ -1,7 +1,9 @@
 // tests/report/statistics_test.cpp
-// The statistics record's derived values as the log shows them.
+// The statistics record's derived values as the log shows them, and the
+// instances a run keeps (drive, current scan, run total).
 #include <gtest/gtest.h>
 
+#include "core/scan/scan_counters.h"
 #include "core/scan/statistics.h"
 
 namespace zorva::scan {
@@ -63,6 +65,53 @@ TEST(Statistics, ResetClearsEveryCounter)
                            s.Ignored, s.reserved18, s.reserved19})
         EXPECT_EQ(value, 0u);
     EXPECT_EQ(s.scanTime, 0u);
+}
+
+
+TEST(ScanCounters, CountReachesTheDriveOfThePathTheCurrentScanAndTheRunTotal)
+{
+    struct Case {
+        const char* path;
+        int drive;  // -1: no drive record changes
+    };
+    const Case cases[] = {
+        {"C:\\dir\\a.exe", 2}, {"c:\\a", 2}, {"a:x", 0}, {"Z:\\", 25},
+        {"\\\\server\\share\\a", -1}, {"dir\\a", -1}, {"", -1}, {"1:\\a", -1},
+    };
+    for (const Case& c : cases) {
+        ScanCounters counters;
+        counters.Count(c.path, [](Statistics& s) {
+            s.Scanned += 1;
+            s.bytesScanned += 100;
+        });
+        EXPECT_EQ(counters.Current().Scanned, 1u) << c.path;
+        EXPECT_EQ(counters.RunTotal().bytesScanned, 100u) << c.path;
+        for (int drive = 0; drive < kDriveTableSize; ++drive)
+            EXPECT_EQ(counters.Drive(drive).statistics.Scanned, drive == c.drive ? 1u : 0u) << c.path << " drive " << drive;
+    }
+}
+
+TEST(ScanCounters, ResetAllClearsEveryInstanceAndRestartsTheRunClock)
+{
+    ScanCounters counters;
+    counters.Count("d:\\x", [](Statistics& s) { s.Infected += 2; });
+    counters.Current().scanTime = 9;
+    counters.ResetAll(1234);
+    EXPECT_EQ(counters.Current().Infected, 0u);
+    EXPECT_EQ(counters.Current().scanTime, 0u);
+    EXPECT_EQ(counters.RunTotal().Infected, 0u);
+    EXPECT_EQ(counters.Drive(3).statistics.Infected, 0u);
+    EXPECT_EQ(counters.runStart, 1234u);
+}
+
+TEST(ScanCounters, ElapsedTimeLeavesOutThePausedSecondsAndNeverGoesNegative)
+{
+    ScanCounters counters;
+    counters.jobStart = 1000;
+    counters.pausedSeconds = 30;
+    EXPECT_EQ(counters.ElapsedSeconds(1100), 70u);
+    EXPECT_EQ(counters.ElapsedSeconds(1020), 0u);  // paused longer than the clock says: a clock change
+    EXPECT_EQ(counters.ElapsedSeconds(900), 0u);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "core/engine/engine_object.h"
 #include "core/engine/engine_services.h"
 #include "core/engine/engine_versions.h"
+#include "core/notify/controller_pipe_win32.h"
 #include "core/startup/exit_code.h"
 #include "core/startup/internal_error.h"
 #include "core/startup/platform_kind.h"
@@ -168,6 +169,13 @@ bool CZorva32wApp::StartJobControl()
     services.databasesLoaded = [] { return engine::LoadedRecordTotal(engine::TheEngine().databases) > 0; };
     services.loadDatabases = [this] { return engine::LoadDatabases(&engine::TheEngine(), DatabaseSearchForRun()) > 0; };
     services.endReloadThread = [this] { reloadThread_.RequestStop(); };
+    services.sendControllerStatus = [](int status) { notify::Controller().SendStatus(status); };
+    // Memory scanning is not built yet: the step reports that memory cannot
+    // be scanned, as a failed memory test does, and the job goes on.
+    services.runMemoryTest = [] {
+        ZORVA_INTERNAL_ERROR(Message(i18n::kMsgCannotScanMemory), 0);
+        return -1;
+    };
     taskThread_ = std::make_unique<jobs::ZorvaTaskThread>(&taskPlatform_, notifier_.get(), &jobObjects_, services,
                                                           tempFiles_.get(), location_.folder, anotherInstance_);
     reloadThread_.Start(taskThread_->TheJobLock(), [this] { ReloadEngine(); });
@@ -223,10 +231,22 @@ void CZorva32wApp::CreateSettingsAndReadThem()
     config::ApplyCommandLineAtStartup(false);
     // 14.
     log_.ApplyStartupLogOptions();
+    ConnectController();
     // 15.
     interactive_ = config::IsInteractiveRun();
     // 16.
     config::LoadLanguageAndReportAtStartup();
+}
+
+// A controlling process named by PIPE hears every phase of the run from here on.
+void CZorva32wApp::ConnectController()
+{
+    controller_ = notify::CreateControllerPipeLink(config::RunFlags().pipeName);
+    if (controller_ == nullptr)
+        return;
+    notify::SetController(controller_.get());
+    restart::SetWantRebootSender([] { notify::Controller().SendWantReboot(); });
+    notify::Controller().SendStatus(notify::kControllerStarted);
 }
 
 void CZorva32wApp::ResolvePaths()
@@ -395,7 +415,10 @@ int CZorva32wApp::ExitInstance()
     standIn_.Destroy();
     // 7.
     restart::OfferRestartAtExit();
-    // 8. Nothing logs after this.
+    // 8. Nothing logs or sends after this.
+    restart::SetWantRebootSender(nullptr);
+    notify::SetController(nullptr);
+    controller_.reset();
     SetReportSink(nullptr);
     report::SetProcessLog(nullptr);
     i18n::ReleaseMessageTable();

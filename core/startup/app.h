@@ -15,6 +15,7 @@
 #include "core/engine/pe_lib.h"
 #include "config/command_line/command_line_system_win32.h"
 #include "config/settings_platform_win32.h"
+#include "core/notify/controller_link.h"
 #include "core/notify/job_window_win32.h"
 #include "core/startup/app_framework.h"
 #include "core/startup/engine_reload_thread_win32.h"
@@ -68,6 +69,7 @@ private:
     bool LoadEngineStep();
     bool LoadDatabasesStep();
     void ReportMissingObjects();
+    void ConnectController();
     void CommonTail();
 
     // The prompt routine: every box of the program goes through it.
@@ -95,6 +97,8 @@ private:
     jobs::JobObjectList jobObjects_;
     notify::CJobStandInWindow standIn_;
     std::unique_ptr<notify::WindowJobNotifier> notifier_;
+    // The controller pipe's link while the run has one (PIPE).
+    std::unique_ptr<notify::ControllerLink> controller_;
     jobs::CExistWnd existWnd_;
     jobs::EngineReloadThread reloadThread_;
     std::unique_ptr<jobs::ZorvaTaskThread> taskThread_;

@@ -1,0 +1,113 @@
+// core/notify/controller_pipe.cpp
+#include "core/notify/controller_pipe.h"
+
+#include <utility>
+
+namespace zorva::notify {
+namespace {
+
+std::string AsciiOnly(const std::string& text)
+{
+    return text;
+}
+
+std::string LowerAscii(const std::string& text)
+{
+    std::string lower = text;
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+}  // namespace
+
+PipeTextSeam AsciiTextSeam()
+{
+    return PipeTextSeam{AsciiOnly, LowerAscii};
+}
+
+PipeControllerLink::PipeControllerLink(PipeTransport& transport, PipeTextSeam text, MessageSequence& sequence)
+    : transport_(transport), text_(std::move(text)), sequence_(sequence)
+{
+    const PipeTextSeam ascii = AsciiTextSeam();
+    if (!text_.ansiToUtf8)
+        text_.ansiToUtf8 = ascii.ansiToUtf8;
+    if (!text_.lowerAnsi)
+        text_.lowerAnsi = ascii.lowerAnsi;
+}
+
+void PipeControllerLink::SendStatus(int status)
+{
+    action_status_message_t m;
+    m.sequence = sequence_.Next();
+    m.status = status;
+    const std::vector<uint8_t> bytes = m.Serialize();
+    transport_.Send(bytes.data(), bytes.size());
+}
+
+void PipeControllerLink::SendStatistics(const scan::Statistics& runTotal, uint64_t elapsedSeconds,
+                                        uint32_t percentDone)
+{
+    scan_stat_message_t m;
+    m.sequence = sequence_.Next();
+    m.bytesScanned = runTotal.bytesScanned;
+    m.objectsScanned = runTotal.Scanned;
+    m.elapsedSeconds = elapsedSeconds;
+    m.infected = runTotal.Infected;
+    m.suspicious = runTotal.Suspicious;
+    m.modifications = runTotal.Modifications;
+    m.adware = runTotal.Adware;
+    m.dialers = runTotal.Dialers;
+    m.jokes = runTotal.Jokes;
+    m.riskware = runTotal.Riskware;
+    m.hacktools = runTotal.Hacktools;
+    m.cured = runTotal.Cured;
+    m.deleted = runTotal.Deleted;
+    m.renamed = runTotal.Renamed;
+    m.moved = runTotal.Moved;
+    m.ignored = runTotal.Ignored;
+    m.percentDone = percentDone;
+    const std::vector<uint8_t> bytes = m.Serialize();
+    transport_.Send(bytes.data(), bytes.size());
+}
+
+void PipeControllerLink::SendDetection(const std::string& path, const std::string& name, int32_t resultWord,
+                                       int32_t kind)
+{
+    virus_info_message_t m;
+    m.sequence = sequence_.Next();
+    m.path = text_.ansiToUtf8(path);  // Serialize cuts it at a character boundary
+    m.name = name;
+    m.result = resultWord;
+    m.kind = kind;
+    const std::vector<uint8_t> bytes = m.Serialize();
+    transport_.Send(bytes.data(), bytes.size());
+}
+
+void PipeControllerLink::SendFolderOf(const std::string& objectPath)
+{
+    // Separators are found after the conversion: in a double-byte code page a
+    // trail byte can look like "\", in UTF-8 it never does.
+    std::string folder = FolderTextOf(text_.ansiToUtf8(text_.lowerAnsi(objectPath)));
+    if (folderSent_ && folder == lastFolder_)
+        return;
+    scan_path_message_t m;
+    m.sequence = sequence_.Next();
+    m.text = folder;
+    const std::vector<uint8_t> bytes = m.Serialize();
+    lastFolder_ = std::move(folder);
+    folderSent_ = true;
+    transport_.Send(bytes.data(), bytes.size());
+}
+
+void PipeControllerLink::SendWantReboot()
+{
+    wantreboot_message_t m;
+    m.sequence = sequence_.Next();
+    const std::vector<uint8_t> bytes = m.Serialize();
+    transport_.Send(bytes.data(), bytes.size());
+}
+
+}  // namespace zorva::notify

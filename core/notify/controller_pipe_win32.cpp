@@ -1,0 +1,146 @@
+// core/notify/controller_pipe_win32.cpp
+#include "core/notify/controller_pipe_win32.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "config/command_line/run_flags.h"
+
+namespace zorva::notify {
+namespace {
+
+// Closes a handle on every way out.
+class ScopedHandle {
+public:
+    explicit ScopedHandle(HANDLE h) : h_(h) {}
+    ~ScopedHandle()
+    {
+        if (h_ != nullptr && h_ != INVALID_HANDLE_VALUE)
+            CloseHandle(h_);
+    }
+    ScopedHandle(const ScopedHandle&) = delete;
+    ScopedHandle& operator=(const ScopedHandle&) = delete;
+    HANDLE get() const { return h_; }
+    bool valid() const { return h_ != nullptr && h_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE h_;
+};
+
+DWORD MillisecondsLeft(DWORD start)
+{
+    const DWORD spent = GetTickCount() - start;
+    return spent >= kPipeSendTimeoutMs ? 0 : kPipeSendTimeoutMs - spent;
+}
+
+HANDLE OpenPipeForWriting(const std::string& path, DWORD start)
+{
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_PIPE_BUSY)
+        return h;
+    // Every instance is in use: wait for one within the time-out, once.
+    const DWORD left = MillisecondsLeft(start);
+    if (left == 0 || !WaitNamedPipeA(path.c_str(), left))
+        return INVALID_HANDLE_VALUE;
+    return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+}
+
+class Win32ControllerLinkImpl final : public ControllerLink {
+public:
+    explicit Win32ControllerLinkImpl(const std::string& pipePath)
+        : transport_(pipePath), link_(transport_, Win32TextSeam())
+    {
+    }
+    void SendStatus(int status) override { link_.SendStatus(status); }
+    void SendStatistics(const scan::Statistics& runTotal, uint64_t elapsedSeconds, uint32_t percentDone) override
+    {
+        link_.SendStatistics(runTotal, elapsedSeconds, percentDone);
+    }
+    void SendDetection(const std::string& path, const std::string& name, int32_t resultWord, int32_t kind) override
+    {
+        link_.SendDetection(path, name, resultWord, kind);
+    }
+    void SendFolderOf(const std::string& objectPath) override { link_.SendFolderOf(objectPath); }
+    void SendWantReboot() override { link_.SendWantReboot(); }
+
+private:
+    NamedPipeTransport transport_;
+    PipeControllerLink link_;
+};
+
+}  // namespace
+
+// A pipe transaction (CallNamedPipeA) would wait for the controller's answer
+// without any time limit once an instance accepted the message, so a
+// controller that connects and never reads would stop the scan for good.
+// The message is one-way: open the pipe for writing only, write it, and give
+// the whole send the time-out — waiting for an instance and the write
+// together. Whatever does not go through in that time is lost, and the
+// sequence number it took shows the controller the gap.
+void NamedPipeTransport::Send(const uint8_t* data, size_t length)
+{
+    const DWORD start = GetTickCount();
+    ScopedHandle pipe(OpenPipeForWriting(pipePath_, start));
+    if (!pipe.valid())
+        return;
+    ScopedHandle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    if (!event.valid())
+        return;
+    OVERLAPPED overlapped = {};
+    overlapped.hEvent = event.get();
+    DWORD written = 0;
+    if (WriteFile(pipe.get(), data, static_cast<DWORD>(length), &written, &overlapped))
+        return;
+    if (GetLastError() != ERROR_IO_PENDING)
+        return;
+    if (WaitForSingleObject(event.get(), MillisecondsLeft(start)) != WAIT_OBJECT_0)
+        CancelIo(pipe.get());
+    // The write must be over before `overlapped` goes out of scope; after the
+    // cancellation this returns at once.
+    GetOverlappedResult(pipe.get(), &overlapped, &written, TRUE);
+}
+
+std::string AnsiToUtf8(const std::string& text)
+{
+    if (text.empty())
+        return text;
+    const int wideCount = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (wideCount <= 0)
+        return std::string();
+    std::vector<wchar_t> wide(static_cast<size_t>(wideCount));
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), wideCount);
+    const int utf8Length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideCount, nullptr, 0, nullptr, nullptr);
+    if (utf8Length <= 0)
+        return std::string();
+    std::string utf8(static_cast<size_t>(utf8Length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideCount, &utf8[0], utf8Length, nullptr, nullptr);
+    return utf8;
+}
+
+std::string LowerAnsi(const std::string& text)
+{
+    std::string lower = text;
+    if (!lower.empty())
+        CharLowerBuffA(&lower[0], static_cast<DWORD>(lower.size()));
+    return lower;
+}
+
+PipeTextSeam Win32TextSeam()
+{
+    return PipeTextSeam{AnsiToUtf8, LowerAnsi};
+}
+
+std::unique_ptr<ControllerLink> CreateControllerPipeLink(const std::string& pipeName)
+{
+    if (pipeName.empty())
+        return nullptr;
+    const std::string prefix = config::kPipeNamePrefix;
+    const bool hasPrefix = pipeName.size() > prefix.size() &&
+                           CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, pipeName.data(),
+                                          static_cast<int>(prefix.size()), prefix.data(),
+                                          static_cast<int>(prefix.size())) == CSTR_EQUAL;
+    return std::make_unique<Win32ControllerLinkImpl>(hasPrefix ? pipeName : prefix + pipeName);
+}
+
+}  // namespace zorva::notify

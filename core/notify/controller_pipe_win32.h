@@ -1,0 +1,42 @@
+// core/notify/controller_pipe_win32.h
+// The Win32 side of the controller link: the named-pipe transport, the
+// code-page conversions, and the factory the start-up calls with the pipe
+// name of the command line.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/notify/controller_pipe.h"
+
+namespace zorva::notify {
+
+// How long a send may wait for a pipe instance, in milliseconds.
+constexpr unsigned kPipeSendTimeoutMs = 32;
+
+// One message per pipe transaction to "\\.\pipe\<name>".
+class NamedPipeTransport final : public PipeTransport {
+public:
+    explicit NamedPipeTransport(std::string pipePath) : pipePath_(std::move(pipePath)) {}
+    void Send(const uint8_t* data, size_t length) override;
+    const std::string& PipePath() const { return pipePath_; }
+
+private:
+    std::string pipePath_;
+};
+
+// ANSI code page -> UTF-8 (through UTF-16).
+std::string AnsiToUtf8(const std::string& text);
+// Lower case by the ANSI code page's rules.
+std::string LowerAnsi(const std::string& text);
+// The seam with both conversions above.
+PipeTextSeam Win32TextSeam();
+
+
+// The link to install with SetController for the command line's pipe value:
+// either the full path "\\.\pipe\name" (as the command line stores it) or the
+// bare name. Null when the value is empty (no controller: nothing is built).
+// The caller keeps the link until it has restored the silent one.
+std::unique_ptr<ControllerLink> CreateControllerPipeLink(const std::string& pipeName);
+
+}  // namespace zorva::notify

@@ -6,27 +6,10 @@
 #include <vector>
 
 #include "config/command_line/run_flags.h"
+#include "util/scoped_handle_win32.h"
 
 namespace zorva::notify {
 namespace {
-
-// Closes a handle on every way out.
-class ScopedHandle {
-public:
-    explicit ScopedHandle(HANDLE h) : h_(h) {}
-    ~ScopedHandle()
-    {
-        if (h_ != nullptr && h_ != INVALID_HANDLE_VALUE)
-            CloseHandle(h_);
-    }
-    ScopedHandle(const ScopedHandle&) = delete;
-    ScopedHandle& operator=(const ScopedHandle&) = delete;
-    HANDLE get() const { return h_; }
-    bool valid() const { return h_ != nullptr && h_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE h_;
-};
 
 DWORD MillisecondsLeft(DWORD start)
 {
@@ -82,23 +65,23 @@ void NamedPipeTransport::Send(const uint8_t* data, size_t length)
 {
     const DWORD start = GetTickCount();
     ScopedHandle pipe(OpenPipeForWriting(pipePath_, start));
-    if (!pipe.valid())
+    if (!pipe.IsOpen())
         return;
     ScopedHandle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    if (!event.valid())
+    if (!event.IsOpen())
         return;
     OVERLAPPED overlapped = {};
-    overlapped.hEvent = event.get();
+    overlapped.hEvent = event.Get();
     DWORD written = 0;
-    if (WriteFile(pipe.get(), data, static_cast<DWORD>(length), &written, &overlapped))
+    if (WriteFile(pipe.Get(), data, static_cast<DWORD>(length), &written, &overlapped))
         return;
     if (GetLastError() != ERROR_IO_PENDING)
         return;
-    if (WaitForSingleObject(event.get(), MillisecondsLeft(start)) != WAIT_OBJECT_0)
-        CancelIo(pipe.get());
+    if (WaitForSingleObject(event.Get(), MillisecondsLeft(start)) != WAIT_OBJECT_0)
+        CancelIo(pipe.Get());
     // The write must be over before `overlapped` goes out of scope; after the
     // cancellation this returns at once.
-    GetOverlappedResult(pipe.get(), &overlapped, &written, TRUE);
+    GetOverlappedResult(pipe.Get(), &overlapped, &written, TRUE);
 }
 
 std::string AnsiToUtf8(const std::string& text)

@@ -1,0 +1,91 @@
+// core/scan/exclusions.cpp
+#include "core/scan/exclusions.h"
+
+#include <cctype>
+
+#include "core/scan/file_filter.h"
+#include "util/lists/mask_match.h"
+
+namespace zorva::scan {
+namespace {
+
+std::string Lower(const std::string& text)
+{
+    std::string lower = text;
+    LowerCaseAnsi(lower.data(), lower.size());
+    return lower;
+}
+
+bool SameIgnoringCase(const std::string& left, const std::string& right)
+{
+    return left.size() == right.size() && Lower(left) == Lower(right);
+}
+
+// An entry written with a trailing backslash ("C:\Temp\") means the same
+// folder as without it; otherwise "entry\*" could never match anything.
+std::string WithoutTrailingBackslash(const std::string& entry)
+{
+    std::string folder = entry;
+    while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/'))
+        folder.pop_back();
+    return folder;
+}
+
+bool IsBelow(const std::string& path, const std::string& folder)
+{
+    if (folder.empty())
+        return false;
+    if (SameIgnoringCase(path, folder))
+        return true;
+    return path.size() > folder.size() && (path[folder.size()] == '\\' || path[folder.size()] == '/') &&
+           SameIgnoringCase(path.substr(0, folder.size()), folder);
+}
+
+}  // namespace
+
+bool PathExcluded(const std::string& path, const std::string& topObject, const std::string& listFileFolder,
+                  zvStringList& excludePaths)
+{
+    // The list file's folder holds the program's own working files.
+    if (IsBelow(path, WithoutTrailingBackslash(listFileFolder)))
+        return true;
+    if (SameIgnoringCase(path, topObject))
+        return false;
+    const std::string topLower = Lower(topObject);
+    const zvCursor saved = excludePaths.SaveCursor();
+    bool excluded = false;
+    for (const char* entry = excludePaths.FirstString(); entry != nullptr && !excluded;
+         entry = excludePaths.NextString()) {
+        const std::string text(entry);
+        if (text.empty())
+            continue;
+        if (SameIgnoringCase(text, path)) {
+            excluded = true;
+        } else if (text.back() == '*') {
+            excluded = WildMaskMatches(text, path);
+        } else {
+            const std::string folder = WithoutTrailingBackslash(text);
+            // A top-level object inside the excluded folder was chosen on purpose.
+            if (!folder.empty() && topLower.find(Lower(folder)) == std::string::npos)
+                excluded = WildMaskMatches(folder + "\\*", path);
+        }
+    }
+    excludePaths.RestoreCursor(saved);
+    return excluded;
+}
+
+bool FileExcluded(const std::string& path, const std::string& topObject, zvStringList& excludeFiles)
+{
+    if (SameIgnoringCase(path, topObject))
+        return false;
+    const std::string name(FileNameOf(path));
+    const zvCursor saved = excludeFiles.SaveCursor();
+    bool excluded = false;
+    for (const char* entry = excludeFiles.FirstString(); entry != nullptr && !excluded;
+         entry = excludeFiles.NextString())
+        excluded = WildMaskMatches(entry, name);
+    excludeFiles.RestoreCursor(saved);
+    return excluded;
+}
+
+}  // namespace zorva::scan

@@ -1,0 +1,117 @@
+// core/scan/file_scanner.h
+// FileScanner: the per-file scan. For every file (or named stream) the walk
+// hands over it runs the engine, fetches the detection, walks the members of
+// a container (recursively), builds the report line, the status text and the
+// report-list row, counts, applies the action of the detection kind, and
+// scans the file again while the engine keeps curing it. What lies outside
+// (the walk's exclusions and member filter, the progress sent after each
+// object, the exit code's result mask, sounds, the startup-reference repair,
+// alert files) comes in as hooks; every hook may be left empty.
+// Platform-independent.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "config/main_settings.h"
+#include "core/notify/controller_link.h"
+#include "core/notify/job_window.h"
+#include "core/scan/detection_kinds.h"
+#include "core/scan/engine_calls.h"
+#include "core/scan/file_scan_handler.h"
+#include "core/scan/scan_actions.h"
+#include "core/scan/scan_counters.h"
+
+namespace zorva::scan {
+
+// Paths of this many characters or more are not scanned (the platform's limit).
+constexpr size_t kMaxScanPathLength = 260;
+// Containers inside containers are opened down to this many levels; each
+// level holds one member record (8204 bytes) and a stack frame, so the limit
+// bounds memory and stack for a hostile archive of archives.
+constexpr int kMaxContainerDepth = 600;
+// A cure loop whose engine claims "cured" on every pass is cut off here: an
+// engine that never stops curing must not hang the scan. Real cures converge
+// within two or three passes.
+constexpr int kMaxCurePasses = 32;
+
+struct FileScannerHooks {
+    // The walk's exclusion test, re-checked before the file is opened.
+    std::function<bool(const std::string& path)> isExcluded;
+    // The walk's file filter for a member: full name, size and (when asked
+    // for) its first data bytes. False skips the member.
+    std::function<bool(const std::string& name, uint32_t size, const uint8_t* data, size_t length)> acceptMember;
+    // After each object: statistics with the percentage to the controller.
+    std::function<void(const std::string& path)> objectFinished;
+    // The run's result mask (the process exit code).
+    std::function<void(int32_t word)> addRunResult;
+    // The scan job's stop flag (the NS option is applied here).
+    std::function<bool()> stopRequested;
+    // Path resolution; the path as given when empty.
+    std::function<std::string(const std::string& path)> makeAbsolute;
+    // DBG above 1: the debug file keeps the name of the object handed to the engine.
+    std::function<void(const std::string& path)> writeDebugFile;
+    // The engine could not write its cure in place (result 0x41): the file's
+    // startup references are repaired before it is scanned again.
+    std::function<void(const std::string& path)> repairStartupReferences;
+    // A container whose members hold detections: the alert file and the agent.
+    std::function<void(const std::string& path, int32_t result, int actionInEffect)> containerAlert;
+    std::function<void()> playAlertSound;
+    // Log text (the process's report sink when empty).
+    std::function<void(const std::string& text)> log;
+    // A detection kind the report texts do not know.
+    std::function<void(int32_t kind)> internalError;
+};
+
+class FileScanner : public FileScanHandler {
+public:
+    // `settings` is the job's copy of the scan settings; `window` and
+    // `controller` may be null (nothing shown, nothing sent).
+    FileScanner(EngineCalls& engine, ScanActions& actions, ScanCounters& counters,
+                const config::ZorvaMainSettings& settings, notify::JobWindow* window,
+                notify::ControllerLink* controller);
+
+    FileScannerHooks& Hooks() { return hooks_; }
+
+    // A job begins: the main window may be restored once again.
+    void BeginJob() { windowRestored_ = false; }
+
+    int32_t ScanFile(const std::string& path, uint64_t size) override;
+
+private:
+    struct Detection {
+        bool fetched = false;
+        int32_t kind = 0;
+        std::string name;
+    };
+    struct ContainerWalk {
+        int32_t summary = 0x1000;
+        ContainerChoice choice;
+        bool stopped = false;
+    };
+    struct Subject {
+        std::string path;  // the file, or a member's full name
+        int depth = 0;     // 0 for a file
+    };
+
+    int32_t ScanPass(const std::string& path, const std::string& engineName, uint32_t size);
+    Detection FetchDetection(int32_t result, const ServiceDetection* kept, bool origin);
+    ContainerWalk WalkContainer(const std::string& path, const std::string& engineName, int depth);
+    int32_t ReportObject(const Subject& subject, int32_t result, const Detection& detection,
+                         const ContainerWalk* container);
+    void ForgetServiceDetection();
+    bool StopRequested() const;
+    void Log(const std::string& text) const;
+
+    EngineCalls& engine_;
+    ScanActions& actions_;
+    ScanCounters& counters_;
+    const config::ZorvaMainSettings& settings_;
+    notify::JobWindow* window_;
+    notify::ControllerLink* controller_;
+    FileScannerHooks hooks_;
+    bool windowRestored_ = false;
+};
+
+}  // namespace zorva::scan

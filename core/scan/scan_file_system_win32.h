@@ -1,0 +1,29 @@
+// core/scan/scan_file_system_win32.h
+// The walk's file system on Win32: FindFirstFileA/FindNextFileA listings,
+// GetFullPathNameA, mount points read with FSCTL_GET_REPARSE_POINT, named
+// streams from NtQueryInformationFile (looked up in ntdll at run time: the
+// 9x family has none), volume facts, and the paging-file list of the start-up.
+#pragma once
+
+#include "core/scan/scan_file_system.h"
+
+namespace zorva::scan {
+
+class Win32ScanFileSystem final : public ScanFileSystem {
+public:
+    bool ListFolder(const std::string& pattern, const std::function<bool(const FolderEntry&)>& visit) override;
+    bool GetAttributes(const std::string& path, uint32_t* attributes, uint64_t* size) override;
+    std::string AbsolutePath(const std::string& path) override;
+    std::string CurrentDirectory() override;
+    bool JunctionSubstituteName(const std::string& folder, std::string* substitute) override;
+    bool VolumeSupportsStreams(const std::string& root) override;
+    StreamQuery QueryStreams(const std::string& path, std::vector<uint8_t>* buffer, size_t* filled) override;
+    std::string StreamNameToAnsi(const std::u16string& name) override;
+    bool ReadHead(const std::string& path, uint8_t* buffer, size_t length, size_t* read) override;
+    uint32_t LogicalDrives() override;
+    int DriveKind(const std::string& root) override;
+    bool VolumeLabel(const std::string& root, std::string* label) override;
+    bool IsPagingFile(const std::string& path) override;
+};
+
+}  // namespace zorva::scan

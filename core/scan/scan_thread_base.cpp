@@ -1,0 +1,178 @@
+// core/scan/scan_thread_base.cpp
+#include "core/scan/scan_thread_base.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "config/command_line/run_flags.h"
+#include "config/process_settings.h"
+#include "core/scan/file_filter.h"
+#include "report/report_sink.h"
+#include "util/lists/mask_match.h"
+
+namespace zorva::scan {
+namespace {
+
+std::atomic<uint64_t> g_serial{0};
+
+constexpr size_t kStreamRecordHeader = 24;  // offset, name length, size, allocation size
+
+uint32_t ReadU32(const uint8_t* data)
+{
+    return static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
+           static_cast<uint32_t>(data[2]) << 16 | static_cast<uint32_t>(data[3]) << 24;
+}
+
+uint64_t ReadU64(const uint8_t* data)
+{
+    return static_cast<uint64_t>(ReadU32(data)) | static_cast<uint64_t>(ReadU32(data + 4)) << 32;
+}
+
+bool SameIgnoringCase(const std::string& left, const std::string& right)
+{
+    if (left.size() != right.size())
+        return false;
+    std::string a = left;
+    std::string b = right;
+    LowerCaseAnsi(a.data(), a.size());
+    LowerCaseAnsi(b.data(), b.size());
+    return a == b;
+}
+
+}  // namespace
+
+ScanJobOptions ScanJobOptions::FromProcess()
+{
+    const config::ProcessSettings& settings = config::Settings();
+    const config::CommandLineRunFlags& flags = config::RunFlags();
+    ScanJobOptions options;
+    options.showProgressBar = settings.ShowProgressBar != 0;
+    options.promptFloppy = settings.PromptFloppy != 0;
+    options.scanHDD = settings.ScanHDD != 0;
+    options.scanCD = settings.ScanCD != 0;
+    options.scanNet = settings.ScanNet != 0;
+    options.scanFDD = settings.ScanFDD != 0;
+    options.notStoppable = flags.notStoppable;
+    options.debugLevel = flags.debugLevel;
+    if (flags.HasListFile()) {
+        const size_t slash = flags.listFile.find_last_of("\\/");
+        if (slash != std::string::npos)
+            options.listFileFolder = flags.listFile.substr(0, slash);
+    }
+    return options;
+}
+
+std::string RootOf(const std::string& path)
+{
+    if (path.size() >= 2 && path[1] == ':' &&
+        ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z')))
+        return path.substr(0, 2) + "\\";
+    if (path.size() > 2 && path[0] == '\\' && path[1] == '\\') {
+        const size_t server = path.find('\\', 2);
+        if (server == std::string::npos)
+            return std::string();
+        const size_t share = path.find('\\', server + 1);
+        return share == std::string::npos ? path + "\\" : path.substr(0, share + 1);
+    }
+    return std::string();
+}
+
+ScanThreadBase::ScanThreadBase(const config::ZorvaMainSettings& settings, ScanFileSystem* files)
+    : settings_(settings), files_(files), serial_(++g_serial)
+{
+}
+
+ScanThreadBase::~ScanThreadBase() = default;
+
+bool ScanThreadBase::FilterFile(const std::string& name, uint64_t size, const uint8_t* data, size_t length)
+{
+    FilterRules rules;
+    rules.mode = settings_.ScanFiles;
+    rules.settings = &settings_;
+    if (maskFromObject_)
+        rules.objectMask = objectMask_;
+    return FilterAccepts(rules, name, size, data, length,
+                         [this, &name](uint8_t* buffer, size_t bufferLength, size_t* read) {
+                             return files_->ReadHead(name, buffer, bufferLength, read);
+                         });
+}
+
+int32_t ScanThreadBase::ScanFileWithStreams(const std::string& name, uint64_t size)
+{
+    const int32_t result = ScanFile(name, size);
+    ScanStreams(name);
+    return result;
+}
+
+bool ScanThreadBase::MatchNameList(const std::string& name, zvStringList& list)
+{
+    return list.ContainsString(name.c_str());
+}
+
+bool ScanThreadBase::RootSupportsStreams(const std::string& root)
+{
+    for (size_t i = 0; i < 4; ++i)
+        if (!cachedStreamRoot_[i].empty() && SameIgnoringCase(cachedStreamRoot_[i], root))
+            return cachedStreamSupport_[i];
+    const bool supported = files_->VolumeSupportsStreams(root);
+    cachedStreamRoot_[nextCacheSlot_] = root;
+    cachedStreamSupport_[nextCacheSlot_] = supported;
+    nextCacheSlot_ = (nextCacheSlot_ + 1) % 4;
+    return supported;
+}
+
+void ScanThreadBase::ScanStreams(const std::string& path)
+{
+    const std::string root = RootOf(path);
+    if (root.empty() || !RootSupportsStreams(root))
+        return;
+    std::vector<uint8_t> buffer(kStreamBufferStep);
+    size_t filled = 0;
+    for (;;) {
+        const StreamQuery answer = files_->QueryStreams(path, &buffer, &filled);
+        if (answer == StreamQuery::kDone)
+            break;
+        if (answer == StreamQuery::kFailed || buffer.size() >= kStreamBufferLimit)
+            return;
+        buffer.resize(buffer.size() + kStreamBufferStep);
+    }
+    if (filled > buffer.size())
+        filled = buffer.size();
+    size_t offset = 0;
+    while (filled != 0) {
+        if (offset + kStreamRecordHeader > filled) {
+            LogFormat("%s:???\n", path.c_str());
+            return;
+        }
+        const uint8_t* record = buffer.data() + offset;
+        const uint32_t next = ReadU32(record);
+        const uint32_t nameLength = ReadU32(record + 4);
+        const uint64_t size = ReadU64(record + 8);
+        if (nameLength % 2 != 0 || nameLength > filled - offset - kStreamRecordHeader ||
+            (next != 0 && next < kStreamRecordHeader + nameLength)) {
+            LogFormat("%s:???\n", path.c_str());
+            return;
+        }
+        std::u16string wide(nameLength / 2, u'\0');
+        for (size_t i = 0; i < wide.size(); ++i)
+            wide[i] = static_cast<char16_t>(record[kStreamRecordHeader + 2 * i] |
+                                            record[kStreamRecordHeader + 2 * i + 1] << 8);
+        // ":name:$DATA"; "::$DATA" is the file's own data.
+        std::string stream = files_->StreamNameToAnsi(wide);
+        if (!stream.empty() && stream[0] == ':')
+            stream.erase(0, 1);
+        const size_t type = stream.rfind(':');
+        if (type != std::string::npos)
+            stream.erase(type);
+        if (!stream.empty()) {
+            const std::string object = path + ":" + stream;
+            if (object.size() < kMaxPath)
+                ScanFile(object, size);
+        }
+        if (next == 0)
+            break;
+        offset += next;
+    }
+}
+
+}  // namespace zorva::scan

@@ -1,0 +1,157 @@
+// core/scan/zorva_scan_thread.cpp
+#include "core/scan/zorva_scan_thread.h"
+
+#include <ctime>
+
+#include "core/notify/controller_link.h"
+#include "core/scan/scan_counters.h"
+#include "report/log_file.h"
+
+namespace zorva::scan {
+namespace {
+
+// Stands in for a missing window: every event is dropped.
+class NoWindow final : public notify::JobWindow {
+public:
+    bool PrepareJob() override { return true; }
+    void JobEnded() override {}
+    void NotifyPauseState(bool) override {}
+    void PostBusyState(bool) override {}
+    void SetStatusText(int, const std::string&, bool) override {}
+    void CloseFrame() override {}
+};
+
+NoWindow g_noWindow;
+
+ScanThread::PromptRoutine AdaptPrompt(const std::function<int(const std::string&, BoxKind)>& prompt)
+{
+    if (!prompt)
+        return ScanThread::PromptRoutine();
+    return [prompt](const std::string& text, int kind) { return prompt(text, static_cast<BoxKind>(kind)); };
+}
+
+}  // namespace
+
+ZorvaScanThread::ZorvaScanThread(const config::ZorvaMainSettings& settings, const ScanJobOptions& options,
+                                 const ScanJobServices& services)
+    : ScanThread(settings, options, services.files, services.boot, AdaptPrompt(services.prompt)),
+      services_(services),
+      window_(services.window != nullptr ? services.window : &g_noWindow)
+{
+}
+
+uint64_t ZorvaScanThread::Now() const
+{
+    return services_.now ? services_.now() : static_cast<uint64_t>(std::time(nullptr));
+}
+
+void ZorvaScanThread::Emit(const std::function<void()>& emit)
+{
+    if (services_.progress)
+        services_.progress(emit);
+    else
+        emit();
+}
+
+void ZorvaScanThread::SendStatistics()
+{
+    ScanCounters& counters = TheScanCounters();
+    notify::Controller().SendStatistics(counters.RunTotal(), counters.ElapsedSeconds(Now()), progress_.Percentage());
+}
+
+void ZorvaScanThread::JobBegin()
+{
+    window_->StartStatisticsTimer(true);
+    ScanCounters& counters = TheScanCounters();
+    counters.jobStart = Now();
+    counters.pausedSeconds = 0;
+    bootScanned_.fill(false);
+    hardDisksScanned_ = false;
+    lastPosition_ = 0;
+    RefreshDriveTable();
+    progress_.Begin(0);
+    preCounted_ = options_.showProgressBar;
+    if (preCounted_)
+        BeginProgress(CountFiles(objects_.Snapshot()));
+    notify::Controller().SendStatus(notify::kControllerScanBegins);
+    if (preCounted_)
+        SendStatistics();
+}
+
+void ZorvaScanThread::BeginProgress(uint32_t counted)
+{
+    ScanThread::BeginProgress(counted);
+    lastPosition_ = 0;
+    const uint32_t maximum = progress_.RangeMaximum();
+    Emit([this, maximum] {
+        window_->SetProgressRange(maximum);
+        window_->SetProgressPosition(0);
+    });
+}
+
+void ZorvaScanThread::AdvanceProgress()
+{
+    ScanThread::AdvanceProgress();
+    if (!preCounted_)
+        return;
+    const uint32_t position = progress_.Position();
+    if (position == lastPosition_)
+        return;  // the bar would not move
+    lastPosition_ = position;
+    Emit([this, position] { window_->SetProgressPosition(position); });
+}
+
+void ZorvaScanThread::JobEnd()
+{
+    ScanCounters& counters = TheScanCounters();
+    const uint64_t now = Now();
+    counters.jobEnd = now;
+    const uint64_t elapsed = counters.ElapsedSeconds(now);
+    counters.Current().scanTime = elapsed;
+    counters.RunTotal().scanTime += elapsed;
+    window_->StartStatisticsTimer(false);
+    Emit([this] { window_->SetProgressPosition(0); });
+    window_->RefreshStatistics();
+    if (preCounted_)
+        notify::Controller().SendStatistics(counters.RunTotal(), elapsed, progress_.Percentage());
+    notify::Controller().SendStatus(notify::kControllerScanEnds);
+}
+
+bool ZorvaScanThread::StopRequested()
+{
+    // A paused job waits here, between entries, where it holds nothing.
+    if (services_.waitWhilePaused)
+        services_.waitWhilePaused();
+    return services_.stopRequested && services_.stopRequested();
+}
+
+bool ZorvaScanThread::FilterFile(const std::string& name, uint64_t size, const uint8_t* data, size_t length)
+{
+    AdvanceProgress();
+    if (Excluded(name, true))
+        return false;
+    return ScanThread::FilterFile(name, size, data, length);
+}
+
+int32_t ZorvaScanThread::ScanFile(const std::string& name, uint64_t size)
+{
+    return services_.handler != nullptr ? services_.handler->ScanFile(name, size) : 0;
+}
+
+bool ZorvaScanThread::ScanPath(const std::string& path)
+{
+    window_->SetStatusText(notify::kStatusActivity, path, true);
+    return ScanThread::ScanPath(path);
+}
+
+void ZorvaScanThread::ObjectEnd(const std::string& object)
+{
+    window_->ObjectDone(object);
+    if (report::CLogFile* log = report::ProcessLog())
+        log->Flush();
+    ScanThread::ObjectEnd(object);
+    if (preCounted_)
+        SendStatistics();
+}
+
+}  // namespace zorva::scan

@@ -1,0 +1,69 @@
+// core/scan/zorva_scan_thread.h
+// ZorvaScanThread: the scan worker of the program. On top of the walk it
+// hands every file and stream to the per-file scan, drives the progress bar,
+// the statistics window and the drive tree, keeps the job's timing, and tells
+// a controlling process how far the job is.
+// Platform-independent.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/notify/job_window.h"
+#include "core/scan/file_scan_handler.h"
+#include "core/scan/scan_thread.h"
+#include "report/report_sink.h"
+
+namespace zorva::scan {
+
+// What the job needs from the rest of the program. Every member may be left
+// empty: a missing window ignores the events, a missing handler scans
+// nothing, a missing prompt answers No, missing signals never stop or pause.
+struct ScanJobServices {
+    notify::JobWindow* window = nullptr;
+    FileScanHandler* handler = nullptr;
+    ScanFileSystem* files = nullptr;  // required
+    ScanBootSectors* boot = nullptr;
+    std::function<int(const std::string& text, BoxKind kind)> prompt;
+    std::function<bool()> stopRequested;
+    // Returns at once unless the job is paused; then when it is resumed.
+    std::function<void()> waitWhilePaused;
+    // Runs `emit` (which sends progress to the window) once the job is not paused.
+    std::function<void(const std::function<void()>& emit)> progress;
+    // Seconds since the epoch; empty: the system clock.
+    std::function<uint64_t()> now;
+};
+
+class ZorvaScanThread : public ScanThread {
+public:
+    ZorvaScanThread(const config::ZorvaMainSettings& settings, const ScanJobOptions& options,
+                    const ScanJobServices& services);
+
+    void JobBegin() override;
+    void JobEnd() override;
+    bool StopRequested() override;
+    bool FilterFile(const std::string& name, uint64_t size, const uint8_t* data, size_t length) override;
+    int32_t ScanFile(const std::string& name, uint64_t size) override;
+    bool ScanPath(const std::string& path) override;
+    void ObjectEnd(const std::string& object) override;
+
+    // A pre-count was made (ShowProgressBar): the bar and the percentages run.
+    bool PreCounted() const { return preCounted_; }
+
+protected:
+    void AdvanceProgress() override;
+    void BeginProgress(uint32_t counted) override;
+
+private:
+    uint64_t Now() const;
+    void Emit(const std::function<void()>& emit);
+    void SendStatistics();
+
+    ScanJobServices services_;
+    notify::JobWindow* window_;
+    bool preCounted_ = false;
+    uint32_t lastPosition_ = 0;
+};
+
+}  // namespace zorva::scan

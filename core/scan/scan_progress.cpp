@@ -14,7 +14,7 @@ uint32_t ScanProgress::Percentage() const
     if (counted_ == 0)
         return 0;
     // 64-bit: done x 100 overflows 32 bits from 43 million objects on.
-    return static_cast<uint32_t>(static_cast<uint64_t>(done_) * 100 / counted_);
+    return static_cast<uint32_t>(static_cast<uint64_t>(DoneWithinCount()) * 100 / counted_);
 }
 
 }  // namespace zorva::scan

@@ -26,11 +26,16 @@ public:
     uint32_t Scale() const;
     // The bar runs from 0 to this.
     uint32_t RangeMaximum() const { return counted_ / Scale(); }
-    uint32_t Position() const { return done_ / Scale(); }
-    // done x 100 / counted; 0 when nothing was counted.
+    // The pre-count is a snapshot: files that appear during the scan, and
+    // objects that count without files, may take the counter past it; the bar
+    // and the percentage stop at their end rather than overrun it.
+    uint32_t Position() const { return DoneWithinCount() / Scale(); }
+    // done x 100 / counted, at most 100; 0 when nothing was counted.
     uint32_t Percentage() const;
 
 private:
+    uint32_t DoneWithinCount() const { return done_ < counted_ ? done_ : counted_; }
+
     uint32_t counted_ = 0;
     uint32_t done_ = 0;
 };

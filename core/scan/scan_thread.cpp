@@ -430,6 +430,7 @@ void ScanThread::ObjectBegin(const std::string& object)
 {
     topObject_ = object;
     savedScanFiles_ = settings_.ScanFiles;
+    doneAtObjectBegin_ = progress_.Done();
 }
 
 void ScanThread::ObjectExcluded(const std::string& path)
@@ -440,7 +441,11 @@ void ScanThread::ObjectExcluded(const std::string& path)
 void ScanThread::ObjectEnd(const std::string& object)
 {
     (void)object;
-    AdvanceProgress();
+    // A folder's files advanced the counter one by one as the walk found
+    // them, as the pre-count counted them; only an object the walk did not
+    // enumerate (a file, a missing or excluded path) counts here.
+    if (progress_.Done() == doneAtObjectBegin_)
+        AdvanceProgress();
     settings_.ScanFiles = savedScanFiles_;
     maskFromObject_ = false;
     objectMask_.clear();

@@ -109,6 +109,7 @@ protected:
     bool stopFlag_ = false;
     bool running_ = false;
     ScanProgress progress_;
+    uint32_t doneAtObjectBegin_ = 0;
     int savedScanFiles_ = 0;
 
 private:

@@ -59,6 +59,12 @@ void ZorvaScanThread::SendStatistics()
     notify::Controller().SendStatistics(counters.RunTotal(), counters.ElapsedSeconds(Now()), progress_.Percentage());
 }
 
+void ZorvaScanThread::FileFinished()
+{
+    if (preCounted_)
+        SendStatistics();
+}
+
 void ZorvaScanThread::JobBegin()
 {
     window_->StartStatisticsTimer(true);

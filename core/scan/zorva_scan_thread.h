@@ -50,6 +50,10 @@ public:
 
     // A pre-count was made (ShowProgressBar): the bar and the percentages run.
     bool PreCounted() const { return preCounted_; }
+    // The exclusions of the current object, for the per-file scan's re-check.
+    bool FileExcludedNow(const std::string& path) { return Excluded(path, true); }
+    // After each scanned file: the statistics with the percentage (when a pre-count exists).
+    void FileFinished();
 
 protected:
     void AdvanceProgress() override;

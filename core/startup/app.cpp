@@ -16,6 +16,9 @@
 #include "core/engine/engine_services.h"
 #include "core/engine/engine_versions.h"
 #include "core/notify/controller_pipe_win32.h"
+#include "core/scan/engine_calls_win32.h"
+#include "core/scan/program_scan_job.h"
+#include "core/scan/scan_file_system_win32.h"
 #include "core/startup/exit_code.h"
 #include "core/startup/internal_error.h"
 #include "core/startup/platform_kind.h"
@@ -159,7 +162,11 @@ bool CZorva32wApp::RunStartUp()
 
 bool CZorva32wApp::StartJobControl()
 {
-    if (!standIn_.Create({}, true)) {
+    // What the main window will do at the start and the end of every job.
+    notify::CJobStandInWindow::Hooks jobHooks;
+    jobHooks.jobPrepared = [] { scan::TheScanCounters().Current().Reset(); };
+    jobHooks.jobEnded = [this] { log_.WriteScanStatistics(scan::TheScanCounters().Current()); };
+    if (!standIn_.Create(jobHooks, true)) {
         ZORVA_INTERNAL_ERROR(Message(i18n::kMsgInternalError), GetLastError());
         return false;
     }
@@ -170,6 +177,9 @@ bool CZorva32wApp::StartJobControl()
     services.loadDatabases = [this] { return engine::LoadDatabases(&engine::TheEngine(), DatabaseSearchForRun()) > 0; };
     services.endReloadThread = [this] { reloadThread_.RequestStop(); };
     services.sendControllerStatus = [](int status) { notify::Controller().SendStatus(status); };
+    services.runScanJob = [this](const std::vector<std::string>& objects, const jobs::JobSignals& signals) {
+        RunScanJob(objects, signals);
+    };
     // Memory scanning is not built yet: the step reports that memory cannot
     // be scanned, as a failed memory test does, and the job goes on.
     services.runMemoryTest = [] {
@@ -185,6 +195,26 @@ bool CZorva32wApp::StartJobControl()
     }
     existWnd_.Create();
     return true;
+}
+
+// On the scan thread, with the job lock held.
+void CZorva32wApp::RunScanJob(const std::vector<std::string>& objects, const jobs::JobSignals& signals)
+{
+    scan::Win32EngineCalls engine;
+    scan::ScanActions actions(scan::TheScanCounters());
+    scan::Win32ScanFileSystem files;
+    scan::ProgramScanJobParts parts;
+    parts.engine = &engine;
+    parts.actions = &actions;
+    parts.files = &files;
+    parts.window = notifier_.get();
+    parts.prompt = [](const std::string& text, BoxKind kind) { return Reports().ShowBox(text, kind); };
+    parts.stopRequested = [&signals] { return signals.StopRequested(); };
+    parts.waitWhilePaused = [&signals] { signals.WaitWhilePaused(); };
+    parts.progress = [&signals](const std::function<void()>& emit) { signals.Progress(emit); };
+    parts.addRunResult = [this](int32_t word) { AddRunResult(static_cast<uint32_t>(word)); };
+    parts.writeDebugFile = [](const std::string& path) { config::WriteDebugFile(path); };
+    scan::RunProgramScanJob(objects, parts);
 }
 
 void CZorva32wApp::RequestStartUpJobs()

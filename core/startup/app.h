@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,7 +49,7 @@ public:
     const std::string& DatabaseDateText() const { return databaseDateText_; }
 
     // Adds one object's final result word to the run result mask.
-    void AddRunResult(uint32_t resultWord) { runResultMask_ |= resultWord; }
+    void AddRunResult(uint32_t resultWord) { runResultMask_.fetch_or(resultWord); }
 
 protected:
     bool InitInstance() override;
@@ -70,6 +71,7 @@ private:
     bool LoadDatabasesStep();
     void ReportMissingObjects();
     void ConnectController();
+    void RunScanJob(const std::vector<std::string>& objects, const jobs::JobSignals& signals);
     void CommonTail();
 
     // The prompt routine: every box of the program goes through it.
@@ -113,7 +115,7 @@ private:
     uint32_t recordTotal_ = 0;
     std::string databaseDateText_;
     SYSTEMTIME startTime_{};
-    uint32_t runResultMask_ = 0;
+    std::atomic<uint32_t> runResultMask_{0};  // the scan thread adds, the exit reads
     bool restartNeeded_ = false;
 };
 

@@ -870,10 +870,11 @@ TEST(ScanWalk, PreCountDrivesTheBarAndThePercentages)
     run.Run({"C:\\t\\*.zzz", "C:\\one", "C:\\missing"});
     // 3 files below the folder (the mask is ignored), 1 file, 0 for a missing path.
     EXPECT_EQ(run.window.ranges, (std::vector<uint32_t>{4}));
-    // Three files found by the walk, then the ends of three objects.
-    EXPECT_EQ(run.window.positions, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6, 0}));
-    // Begin, after each object (4 of 4, 5 of 4, 6 of 4 done), end.
-    EXPECT_EQ(run.controller.percentages, (std::vector<uint32_t>{0, 100, 125, 150, 150}));
+    // Three files found by the walk (the folder object adds nothing of its
+    // own), the file object, then the missing path, which the bar's end absorbs.
+    EXPECT_EQ(run.window.positions, (std::vector<uint32_t>{0, 1, 2, 3, 4, 0}));
+    // Begin, after each object (3 of 4, 4 of 4, 5 of 4 done), end: never past 100.
+    EXPECT_EQ(run.controller.percentages, (std::vector<uint32_t>{0, 75, 100, 100, 100}));
     EXPECT_EQ(run.window.done, (Paths{"C:\\t\\*.zzz", "C:\\one", "C:\\missing"}));
     const Paths expected{"C:\\one"};  // the mask matches nothing in the folder
     EXPECT_EQ(run.handler.Paths(), expected);
@@ -1239,12 +1240,12 @@ TEST(Progress, ScaleRangePositionAndPercentage)
     };
     const Case cases[] = {
         {0, 0, 1, 0, 0, 0},
-        {0, 5, 1, 0, 5, 0},
+        {0, 5, 1, 0, 0, 0},
         {1, 1, 1, 1, 1, 100},
         {65535, 65535, 1, 65535, 65535, 100},
         {65536, 1000, 2, 32768, 500, 1},
         {200000, 100000, 4, 50000, 25000, 50},
-        {4, 6, 1, 4, 6, 150},
+        {4, 6, 1, 4, 4, 100},  // more done than counted: the bar and the percentage stop at the end
         {3000000, 150000, 46, 65217, 3260, 5},
     };
     for (const Case& c : cases) {

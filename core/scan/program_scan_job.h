@@ -1,0 +1,44 @@
+// core/scan/program_scan_job.h
+// The scan job as the program runs it: the walk of the scan objects with
+// the per-file scan behind it, both working from one copy of the scan
+// settings taken when the job starts. The engine, the actions and the file
+// system come in from outside, so the same job runs against the mapped
+// engine and real folders in the program and against fakes in tests.
+// Platform-independent.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/notify/job_window.h"
+#include "core/scan/engine_calls.h"
+#include "core/scan/scan_actions.h"
+#include "core/scan/scan_boot.h"
+#include "core/scan/scan_file_system.h"
+#include "report/report_sink.h"
+
+namespace zorva::scan {
+
+struct ProgramScanJobParts {
+    EngineCalls* engine = nullptr;    // required
+    ScanActions* actions = nullptr;   // required
+    ScanFileSystem* files = nullptr;  // required
+    ScanBootSectors* boot = nullptr;
+    notify::JobWindow* window = nullptr;
+    std::function<int(const std::string& text, BoxKind kind)> prompt;
+    // Job control's signals: stop, pause, and progress sent once not paused.
+    std::function<bool()> stopRequested;
+    std::function<void()> waitWhilePaused;
+    std::function<void(const std::function<void()>& emit)> progress;
+    // Every object's final result word, for the run's exit code.
+    std::function<void(int32_t word)> addRunResult;
+    // The name of the object handed to the engine, for the debug file.
+    std::function<void(const std::string& path)> writeDebugFile;
+};
+
+// Runs one job over `objects` with the process's current scan settings.
+void RunProgramScanJob(const std::vector<std::string>& objects, const ProgramScanJobParts& parts);
+
+}  // namespace zorva::scan

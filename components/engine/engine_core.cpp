@@ -279,9 +279,12 @@ int32_t ScanFileCommand(int32_t cureAllowed, int32_t heuristic, const char* path
     // and let a cure recipe act on the whole archive. A program with an
     // archive appended (a self-extractor) is a program first: it is matched
     // and cured like one, and is a container besides.
+    // An object that cannot be opened (held by another program, gone since
+    // the walk found it) is a read error the program can report, not a
+    // failure of the engine.
     FileSource object{};
     if (!OpenFileSource(path, &object))
-        return api::kResultFailure;
+        return api::kResReadError;
     const bool container = ProbeContainerSource(object.source) > 0;
     uint8_t head[2] = {0, 0};
     const bool program = object.source.readAt(object.source.context, 0, head, 2) == 2 && head[0] == 'M' && head[1] == 'Z';

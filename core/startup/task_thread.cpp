@@ -417,7 +417,11 @@ void ZorvaTaskThread::EndJob(bool stopped)
         savedObjects_.clear();
         objectsSaved_ = false;
     }
-    memoryFirst_ = false;
+    // The memory test belongs to the next scan job: a startup check that
+    // runs first (the start-up requests memory, startup and scan at once)
+    // must not swallow it.
+    if (!startupJob_)
+        memoryFirst_ = false;
     startupJob_ = false;
     SetPaused(false);
     if (exitPending_)

@@ -324,11 +324,13 @@ TEST_F(TaskThreadTest, MemoryFirstRunsTheMemoryTestWhenTestMemoryIsOn)
         bool memoryRequested;
         std::vector<int> statuses;
         int memoryTests;
+        bool startupCheckFirst = false;  // as the start-up requests them: memory, startup, scan
     };
     const Case cases[] = {
         {1, true, {6, 3}, 1},
         {0, true, {3}, 0},
         {1, false, {3}, 0},
+        {1, true, {6, 3}, 1, true},
     };
     for (const Case& c : cases) {
         std::vector<int> statuses;
@@ -342,11 +344,12 @@ TEST_F(TaskThreadTest, MemoryFirstRunsTheMemoryTestWhenTestMemoryIsOn)
         config::Settings().TestMemory = c.testMemory;
         Start(std::move(services));
         objects.Add("C:\\a");
-        task->Post((c.memoryRequested ? uint32_t{kRequestMemory} : 0u) | kRequestScan | kRequestExit);
+        task->Post((c.memoryRequested ? uint32_t{kRequestMemory} : 0u) |
+                   (c.startupCheckFirst ? uint32_t{kRequestStartup} : 0u) | kRequestScan | kRequestExit);
         ASSERT_TRUE(WaitForClose());
         task.reset();
-        EXPECT_EQ(statuses, c.statuses) << c.testMemory << c.memoryRequested;
-        EXPECT_EQ(memoryTests, c.memoryTests) << c.testMemory << c.memoryRequested;
+        EXPECT_EQ(statuses, c.statuses) << c.testMemory << c.memoryRequested << c.startupCheckFirst;
+        EXPECT_EQ(memoryTests, c.memoryTests) << c.testMemory << c.memoryRequested << c.startupCheckFirst;
         timeline.Clear();
         objects.Clear();
     }

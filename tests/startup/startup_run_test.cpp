@@ -1,107 +1,18 @@
 // tests/startup/startup_run_test.cpp
-// Runs the built zorva32w.exe from a folder of the test's making (engine,
-// databases, other files) and reads the log it writes: the start-up as the
-// user meets it, through to the exit code.
+// The start-up as the user meets it, through to the exit code: the built
+// program run from a folder of the test's making.
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
-#include "support/build_paths.h"
+#include "program_run_fixture.h"
 
 namespace {
 
-std::string BinaryPath(const std::string& name) { return zorva::test::BuildTreePath("bin/" + name); }
+using zorva::test::WriteFile;
 
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class StartUpRun : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        char temp[MAX_PATH];
-        ASSERT_NE(GetTempPathA(MAX_PATH, temp), 0u);
-        root = std::string(temp) + "zorva_run_" + std::to_string(GetCurrentProcessId()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        program = root + "\\program";
-        profile = root + "\\profile";
-        ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
-        ASSERT_TRUE(CreateDirectoryA(program.c_str(), nullptr));
-        ASSERT_TRUE(CreateDirectoryA(profile.c_str(), nullptr));
-        ASSERT_TRUE(CopyFileA(BinaryPath("zorva32w.exe").c_str(), (program + "\\zorva32w.exe").c_str(), FALSE));
-    }
-
-    void TearDown() override
-    {
-        // Recursive delete through the shell would be heavier than the few
-        // files made here.
-        for (const char* folder : {"\\program\\engine\\", "\\program\\", "\\profile\\Zorvalab\\"}) {
-            WIN32_FIND_DATAA found;
-            const std::string base = root + folder;
-            HANDLE search = FindFirstFileA((base + "*").c_str(), &found);
-            if (search == INVALID_HANDLE_VALUE)
-                continue;
-            do
-                DeleteFileA((base + found.cFileName).c_str());
-            while (FindNextFileA(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryA((root + "\\profile\\Zorvalab").c_str());
-        RemoveDirectoryA((program + "\\engine").c_str());
-        RemoveDirectoryA(profile.c_str());
-        RemoveDirectoryA(program.c_str());
-        RemoveDirectoryA(root.c_str());
-    }
-
-    void CopyBuilt(const std::string& name, const std::string& subfolder = "")
-    {
-        const std::string folder = subfolder.empty() ? program : program + "\\" + subfolder;
-        CreateDirectoryA(folder.c_str(), nullptr);
-        ASSERT_TRUE(CopyFileA(BinaryPath(name).c_str(), (folder + "\\" + name).c_str(), FALSE)) << name;
-    }
-
-    // Runs the program with `arguments`; returns its exit code and leaves the log in `log`.
-    DWORD Run(const std::string& arguments)
-    {
-        SetEnvironmentVariableA("USERPROFILE", profile.c_str());
-        std::string commandLine = "\"" + program + "\\zorva32w.exe\" " + arguments;
-        STARTUPINFOA startup{};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION process{};
-        if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, program.c_str(),
-                            &startup, &process)) {
-            ADD_FAILURE() << "cannot start the program: " << GetLastError();
-            return 0xFFFFFFFF;
-        }
-        EXPECT_EQ(WaitForSingleObject(process.hProcess, 120000), WAIT_OBJECT_0);
-        DWORD code = 0xFFFFFFFF;
-        GetExitCodeProcess(process.hProcess, &code);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-        log = ReadFile(profile + "\\Zorvalab\\zorva32w.log");
-        return code;
-    }
-
-    bool LogHas(const std::string& text) const { return log.find(text) != std::string::npos; }
-
-    std::string root;
-    std::string program;
-    std::string profile;
-    std::string log;
-};
+class StartUpRun : public zorva::test::ProgramRun {};
 
 TEST_F(StartUpRun, LoadsTheEngineAndTheDatabasesAndLogsTheirVersionsAndCounts)
 {

@@ -427,4 +427,51 @@ Bytes BuildTar(const std::vector<TarEntrySpec>& entries, bool endBlocks)
     return out;
 }
 
+std::string Base64(const Bytes& data, size_t lineLength)
+{
+    static const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    size_t column = 0;
+    for (size_t i = 0; i < data.size(); i += 3) {
+        uint32_t n = static_cast<uint32_t>(data[i]) << 16;
+        if (i + 1 < data.size())
+            n |= static_cast<uint32_t>(data[i + 1]) << 8;
+        if (i + 2 < data.size())
+            n |= data[i + 2];
+        out += kAlphabet[(n >> 18) & 63];
+        out += kAlphabet[(n >> 12) & 63];
+        out += i + 1 < data.size() ? kAlphabet[(n >> 6) & 63] : '=';
+        out += i + 2 < data.size() ? kAlphabet[n & 63] : '=';
+        column += 4;
+        if (lineLength != 0 && column >= lineLength) {
+            out += "\r\n";
+            column = 0;
+        }
+    }
+    return out;
+}
+
+Bytes BuildMailWithAttachment(const std::string& attachmentName, const Bytes& attachment)
+{
+    const std::string text = "From: sender@example.org\r\n"
+                             "To: user@example.org\r\n"
+                             "Subject: test\r\n"
+                             "MIME-Version: 1.0\r\n"
+                             "Content-Type: multipart/mixed; boundary=\"sep\"\r\n"
+                             "\r\n"
+                             "--sep\r\n"
+                             "Content-Type: text/plain\r\n"
+                             "\r\n"
+                             "See the attachment.\r\n"
+                             "--sep\r\n"
+                             "Content-Type: application/octet-stream; name=\"" + attachmentName + "\"\r\n"
+                             "Content-Transfer-Encoding: base64\r\n"
+                             "Content-Disposition: attachment; filename=\"" + attachmentName + "\"\r\n"
+                             "\r\n" +
+                             Base64(attachment) +
+                             "\r\n"
+                             "--sep--\r\n";
+    return Bytes(text.begin(), text.end());
+}
+
 }  // namespace containers_test

@@ -85,4 +85,10 @@ struct TarEntrySpec {
 // ustar headers; `endBlocks` adds the two zero blocks.
 Bytes BuildTar(const std::vector<TarEntrySpec>& entries, bool endBlocks = true);
 
+// Base64 with CR LF after every `lineLength` output characters (0: one line).
+std::string Base64(const Bytes& data, size_t lineLength = 76);
+
+// A MIME mail with a text part and `attachment` as a base64 attachment named `attachmentName`.
+Bytes BuildMailWithAttachment(const std::string& attachmentName, const Bytes& attachment);
+
 }  // namespace containers_test

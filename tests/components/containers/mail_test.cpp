@@ -14,30 +14,6 @@ namespace {
 
 namespace api = zorva::engine;
 
-std::string Base64(const Bytes& data, size_t lineLength = 76)
-{
-    static const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    size_t column = 0;
-    for (size_t i = 0; i < data.size(); i += 3) {
-        uint32_t n = data[i] << 16;
-        if (i + 1 < data.size())
-            n |= data[i + 1] << 8;
-        if (i + 2 < data.size())
-            n |= data[i + 2];
-        out += kAlphabet[(n >> 18) & 63];
-        out += kAlphabet[(n >> 12) & 63];
-        out += i + 1 < data.size() ? kAlphabet[(n >> 6) & 63] : '=';
-        out += i + 2 < data.size() ? kAlphabet[n & 63] : '=';
-        column += 4;
-        if (column >= lineLength) {
-            out += "\r\n";
-            column = 0;
-        }
-    }
-    return out;
-}
-
 class MailTest : public ::testing::Test {
 protected:
     void SetUp() override { ScannedObjects().clear(); }

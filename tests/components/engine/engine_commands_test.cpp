@@ -170,7 +170,7 @@ TEST_F(EngineCommands, DeletingRecipe)
 
 TEST_F(EngineCommands, FailuresOnTheObject)
 {
-    EXPECT_EQ(Scan("missing.exe"), api::kResultFailure);
+    EXPECT_EQ(Scan("missing.exe"), api::kResReadError);  // cannot be opened
     host_.files["big"] = engine_samples::Filler(600000, 2);
     host_.abortAfterTicks = 2;
     EXPECT_EQ(Scan("big"), api::kResultFailure);  // stopped by the user

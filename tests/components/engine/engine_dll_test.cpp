@@ -366,9 +366,9 @@ TEST_F(EngineEndToEnd, BootAndMemoryCommandsAreNotServed)
     EXPECT_EQ(api::CallEngine(engine_.dispatch, api::kCmdScanMemory), -1);
 }
 
-TEST_F(EngineEndToEnd, MissingFileFails)
+TEST_F(EngineEndToEnd, AFileThatCannotBeOpenedIsAReadError)
 {
-    EXPECT_EQ(Scan(BinPath("no-such-file.exe"), 0), -1);
+    EXPECT_EQ(Scan(BinPath("no-such-file.exe"), 0), 0x20);
 }
 
 }  // namespace

@@ -32,47 +32,6 @@ namespace {
 
 using engine_samples::Bytes;
 
-std::string Base64(const Bytes& data)
-{
-    static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < data.size(); i += 3) {
-        uint32_t group = static_cast<uint32_t>(data[i]) << 16;
-        if (i + 1 < data.size())
-            group |= static_cast<uint32_t>(data[i + 1]) << 8;
-        if (i + 2 < data.size())
-            group |= data[i + 2];
-        out += kDigits[(group >> 18) & 63];
-        out += kDigits[(group >> 12) & 63];
-        out += i + 1 < data.size() ? kDigits[(group >> 6) & 63] : '=';
-        out += i + 2 < data.size() ? kDigits[group & 63] : '=';
-    }
-    return out;
-}
-
-Bytes MailWithAttachment(const Bytes& attachment)
-{
-    const std::string text = "From: sender@example.org\r\n"
-                             "To: user@example.org\r\n"
-                             "Subject: test\r\n"
-                             "MIME-Version: 1.0\r\n"
-                             "Content-Type: multipart/mixed; boundary=\"sep\"\r\n"
-                             "\r\n"
-                             "--sep\r\n"
-                             "Content-Type: text/plain\r\n"
-                             "\r\n"
-                             "See the attachment.\r\n"
-                             "--sep\r\n"
-                             "Content-Type: application/octet-stream; name=\"eicar.com\"\r\n"
-                             "Content-Transfer-Encoding: base64\r\n"
-                             "Content-Disposition: attachment; filename=\"eicar.com\"\r\n"
-                             "\r\n" +
-                             Base64(attachment) +
-                             "\r\n"
-                             "--sep--\r\n";
-    return Bytes(text.begin(), text.end());
-}
-
 class ScanWithReferenceEngine : public ::testing::Test {
 protected:
     void SetUp() override
@@ -212,7 +171,7 @@ TEST_F(ScanWithReferenceEngine, ContainersAndTheirMembers)
                                                           ZipEntrySpec("eicar.com", Eicar())}));
     const Bytes inner = BuildZip({ZipEntrySpec("eicar.com", Eicar())});
     const std::string nested = Write("nested.zip", BuildZip({ZipEntrySpec("inner.zip", inner, 0)}));
-    const std::string mail = Write("mail.eml", MailWithAttachment(Eicar()));
+    const std::string mail = Write("mail.eml", containers_test::BuildMailWithAttachment("eicar.com", Eicar()));
     ZipEntrySpec secret("secret.exe", containers_test::ToBytes("locked away"), 0);
     secret.flags = 1;
     const std::string locked = Write("locked.zip", BuildZip({secret}));

@@ -465,10 +465,29 @@ void SetShieldFiles(ServiceShieldFiles* shield)
 void RegisterCurrentObject(const std::string& name, int32_t mode)
 {
     std::lock_guard<std::recursive_mutex> hold(g_filesLock);
+    // Registered already (OpenCurrentObject): the open file stays for the engine.
+    if (g_current.registered && g_current.mode == mode && g_current.name == name)
+        return;
     DropCurrentObject();
     g_current.registered = true;
     g_current.name = name;
     g_current.mode = mode;
+}
+
+bool OpenCurrentObject(const std::string& name, uint32_t* error)
+{
+    std::lock_guard<std::recursive_mutex> hold(g_filesLock);
+    RegisterCurrentObject(name, 0);
+    if (g_current.file != nullptr)
+        return true;
+    FileObject* file = OpenWithFallbacks(name.c_str(), 0);
+    if (file == nullptr) {
+        *error = GetLastError();
+        DropCurrentObject();
+        return false;
+    }
+    g_current.file = file;
+    return true;
 }
 
 void DropCurrentObject()

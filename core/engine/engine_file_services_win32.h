@@ -26,6 +26,10 @@ void InstallFileServices(ServiceEntry* entries);
 // drop it afterwards (closes the cached file object, if one was opened).
 void RegisterCurrentObject(const std::string& name, int32_t mode);
 void DropCurrentObject();
+// Registers `name` for reading and opens it now, as the engine's open would:
+// the engine then reads through this one open file. False with the
+// platform's error when it cannot be opened (nothing stays registered).
+bool OpenCurrentObject(const std::string& name, uint32_t* error);
 // The platform error of the last rename or delete service, for the action report.
 uint32_t LastServiceError();
 

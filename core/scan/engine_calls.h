@@ -49,7 +49,8 @@ public:
 
     // The name to hand to the engine: `path` when it opens for reading (or is
     // refused for access), else its short name when the folder lists the file
-    // under that long name, else `path`.
+    // under that long name, else `path`. An implementation may keep the file
+    // it opened as the current object for the engine.
     virtual std::string ReadableName(const std::string& path) = 0;
 
     // Member names come in the OEM code page; the program's texts are ANSI.

@@ -96,15 +96,10 @@ void Win32EngineCalls::DropCurrentObject()
 
 std::string Win32EngineCalls::ReadableName(const std::string& path)
 {
-    // Opened as the file service opens for the engine: sharing read and
-    // write, backup semantics; the handle is only a probe.
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        CloseHandle(file);
-        return path;
-    }
-    if (GetLastError() == ERROR_ACCESS_DENIED)
+    // Opened through the file service and kept as the current object: the
+    // engine reads through this same open file instead of opening it again.
+    uint32_t error = 0;
+    if (engine::OpenCurrentObject(path, &error) || error == ERROR_ACCESS_DENIED)
         return path;
     WIN32_FIND_DATAA entry{};
     HANDLE find = FindFirstFileA(path.c_str(), &entry);

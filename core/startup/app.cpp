@@ -13,6 +13,7 @@
 
 #include "core/engine/engine_file_version_win32.h"
 #include "core/engine/engine_object.h"
+#include "core/engine/engine_service_logic.h"
 #include "core/engine/engine_services.h"
 #include "core/engine/engine_versions.h"
 #include "core/notify/controller_pipe_win32.h"
@@ -170,7 +171,9 @@ bool CZorva32wApp::StartJobControl()
         ZORVA_INTERNAL_ERROR(Message(i18n::kMsgInternalError), GetLastError());
         return false;
     }
-    notifier_ = std::make_unique<notify::WindowJobNotifier>(standIn_.Handle(), standIn_.Handle(), standIn_.Handle());
+    // The stand-in has no status bar: texts that nobody could see are not
+    // sent across threads for every scanned file.
+    notifier_ = std::make_unique<notify::WindowJobNotifier>(standIn_.Handle(), standIn_.Handle(), nullptr);
     tempFiles_ = std::make_unique<jobs::Win32TempFileSystem>(platformKind_ == engine::kPlatformWinNT);
     jobs::JobServices services;
     services.databasesLoaded = [] { return engine::LoadedRecordTotal(engine::TheEngine().databases) > 0; };
@@ -188,6 +191,8 @@ bool CZorva32wApp::StartJobControl()
     };
     taskThread_ = std::make_unique<jobs::ZorvaTaskThread>(&taskPlatform_, notifier_.get(), &jobObjects_, services,
                                                           tempFiles_.get(), location_.folder, anotherInstance_);
+    // The engine asks between its reads whether the scan job was stopped.
+    engine::ServiceHooks().stopRequested = [this] { return taskThread_->StopRequested(); };
     reloadThread_.Start(taskThread_->TheJobLock(), [this] { ReloadEngine(); });
     if (!taskThread_->Start()) {
         ZORVA_INTERNAL_ERROR(Message(i18n::kMsgInternalError), GetLastError());
@@ -433,6 +438,7 @@ int CZorva32wApp::ExitInstance()
         SaveAllModified();
     // 4. The task thread's loop has ended with the exit request.
     reloadThread_.Stop();
+    engine::ServiceHooks().stopRequested = [] { return false; };
     taskThread_.reset();
     // 5. Databases first: the engine still has to hear that they go.
     engine::EngineObject& engine = engine::TheEngine();

@@ -197,6 +197,26 @@ TEST_F(FileServices, OpenFallsBackToFullSharingWhenTheFileIsHeldForDeletion)
     CloseHandle(holder);
 }
 
+TEST_F(FileServices, TheScannersOpenIsTheOneTheEngineReadsThrough)
+{
+    WriteFile(path, "opened by the scanner");
+    uint32_t error = 0;
+    ASSERT_TRUE(OpenCurrentObject(path, &error));
+    const int32_t file = Call(kSvcOpenFile, Word(path.c_str()), 0);
+    ASSERT_NE(file, -1);
+    char buffer[6] = {};
+    EXPECT_EQ(Call(kSvcRead, file, Word(buffer), 6), 6);
+    EXPECT_EQ(std::string(buffer, 6), "opened");
+    // The scan registers the name again before the engine runs: the open file stays.
+    RegisterCurrentObject(path, 0);
+    EXPECT_EQ(Call(kSvcOpenFile, Word(path.c_str()), 0), file);
+    DropCurrentObject();
+
+    EXPECT_FALSE(OpenCurrentObject(path + ".missing", &error));
+    EXPECT_EQ(error, static_cast<uint32_t>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(Call(kSvcOpenFile, Word((path + ".missing").c_str()), 0), -1) << "nothing stays registered";
+}
+
 TEST_F(FileServices, RenameDropsTheCurrentObjectAndCreatesMissingFolders)
 {
     WriteFile(path, "x");

@@ -23,6 +23,10 @@ if [ -z "$folder" ]; then
     mkdir -p "$folder/docs"
     echo "A plain text file." > "$folder/readme.txt"
     printf 'MZ%0.s' {1..64} > "$folder/docs/tool.exe"
+    # The standard anti-virus test file, put together here so that the whole
+    # string never stands in a file of the repository.
+    printf '%s%s%s' 'X5O!P%@AP[4\PZX54(P^)7CC)7}$' 'EICAR-STANDARD-ANTIVIRUS-' 'TEST-FILE!$H+H*' \
+        > "$folder/docs/eicar.com"
 fi
 
 # The log goes to %USERPROFILE%\Zorvalab\zorva32w.log; start it afresh.
@@ -31,7 +35,10 @@ log=$(winepath -u "$profile\\Zorvalab\\zorva32w.log" 2>/dev/null)
 rm -f "$log"
 
 status=0
-xvfb-run -a wine build/win32/bin/zorva32w.exe /GO "$(winepath -w "$folder")" 2>/dev/null || status=$?
+# GO: no questions; QU: end after the scan; ST, TM-, TS-: no memory test and
+# no check of the startup objects, only the folder.
+xvfb-run -a wine build/win32/bin/zorva32w.exe /GO /QU /ST /TM- /TS- "$(winepath -w "$folder")" 2>/dev/null \
+    || status=$?
 echo "== log ($log)"
 cat "$log" 2>/dev/null || echo "(no log written)"
 echo "== exit code $status"

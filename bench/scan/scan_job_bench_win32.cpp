@@ -13,6 +13,12 @@
 // run's files/s, MB/s and the ratios scan / walk and (scan - start-up) / walk.
 //
 //   scan_job_bench BIN_FOLDER CORPUS_FOLDER [files] [runs]
+//
+// With --controller as a fifth argument it measures instead what a controller
+// costs the scan (use a small corpus: a controller that never reads may cost
+// up to 32 ms per message): the scan without a pipe, with a controller that
+// reads every message (their count is the number of messages a run sends),
+// and with one that connects and never reads.
 #include <windows.h>
 
 #include <algorithm>
@@ -122,9 +128,10 @@ double TimeWalkAndRead(const std::string& folder, uint64_t* files)
 }
 
 // Runs the scanner over `target` and returns the seconds until it exited.
-double TimeScan(const std::string& program, const std::string& target, DWORD* exitCode)
+double TimeScan(const std::string& program, const std::string& target, DWORD* exitCode,
+                const std::string& options = "")
 {
-    std::string commandLine = "\"" + program + "\" /GO /QU /ST /TM- /TS- \"" + target + "\"";
+    std::string commandLine = "\"" + program + "\" /GO /QU /ST /TM- /TS- " + options + "\"" + target + "\"";
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
@@ -140,6 +147,79 @@ double TimeScan(const std::string& program, const std::string& target, DWORD* ex
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return seconds;
+}
+
+// A controller on the pipe `name`: one instance at a time, each connected
+// one drained (counting its messages) unless `neverRead`.
+struct Controller {
+    std::string name;
+    bool neverRead = false;
+    volatile LONG messages = 0;
+    volatile LONG stop = 0;
+    HANDLE thread = nullptr;
+
+    static DWORD WINAPI Serve(void* context)
+    {
+        Controller* self = static_cast<Controller*>(context);
+        const std::string path = "\\\\.\\pipe\\" + self->name;
+        std::vector<char> buffer(4096);
+        while (!self->stop) {
+            HANDLE pipe = CreateNamedPipeA(path.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE,
+                                           PIPE_UNLIMITED_INSTANCES, 0, 4096, 0, nullptr);
+            if (pipe == INVALID_HANDLE_VALUE)
+                return 1;
+            if (ConnectNamedPipe(pipe, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED) {
+                if (self->neverRead) {
+                    while (!self->stop)
+                        Sleep(10);
+                } else {
+                    DWORD got = 0;
+                    while (ReadFile(pipe, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
+                        InterlockedIncrement(&self->messages);
+                }
+            }
+            DisconnectNamedPipe(pipe);
+            CloseHandle(pipe);
+        }
+        return 0;
+    }
+    void Start() { thread = CreateThread(nullptr, 0, Serve, this, 0, nullptr); }
+    void End()
+    {
+        stop = 1;
+        // A connect that waits for a client ends when one comes.
+        HANDLE wake = CreateFileA(("\\\\.\\pipe\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                                  nullptr);
+        if (wake != INVALID_HANDLE_VALUE)
+            CloseHandle(wake);
+        WaitForSingleObject(thread, 5000);
+        CloseHandle(thread);
+    }
+};
+
+int MeasureController(const std::string& program, const std::string& corpus)
+{
+    DWORD exitCode = 0;
+    const double plain = TimeScan(program, corpus, &exitCode);
+    Controller reader;
+    reader.name = "zorva-bench-reader";
+    reader.Start();
+    const double read = TimeScan(program, corpus, &exitCode, "/PIPE:" + reader.name + " ");
+    reader.End();
+    Controller staller;
+    staller.name = "zorva-bench-staller";
+    staller.neverRead = true;
+    staller.Start();
+    const double stalled = TimeScan(program, corpus, &exitCode, "/PIPE:" + staller.name + " ");
+    staller.End();
+    const long messages = reader.messages;
+    std::printf("scan without a pipe %.2f s; with a reading controller %.2f s (%ld messages); "
+                "with a controller that never reads %.2f s\n",
+                plain, read, messages, stalled);
+    if (messages > 0)
+        std::printf("a controller that never reads costs %.1f ms per message (bound 32 ms)\n",
+                    (stalled - plain) * 1000.0 / static_cast<double>(messages));
+    return 0;
 }
 
 }  // namespace
@@ -158,6 +238,8 @@ int main(int argc, char** argv)
     CreateDirectoryA(empty.c_str(), nullptr);
 
     const uint64_t bytes = MakeCorpus(corpus, files);
+    if (argc > 5 && std::strcmp(argv[5], "--controller") == 0)
+        return MeasureController(program, corpus);
     std::printf("corpus: %d files in folders of %d, %.1f MiB\n", files, kFilesPerFolder,
                 static_cast<double>(bytes) / 1048576.0);
     uint64_t walked = 0;

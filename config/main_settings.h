@@ -24,7 +24,7 @@ enum ActionCode : int {
 enum FileSelection : int {
     kScanAllFiles = 0,
     kScanByFileType = 1,
-    kScanByFormat = 2,  // shown by the settings page only; scans as kScanAllFiles
+    kScanByFormat = 2,  // by content: the walk looks at the first bytes
     kScanByUserMasks = 3,
 };
 

@@ -65,4 +65,16 @@ public:
     virtual void AddReportRow(const ReportRow& /*row*/) {}
 };
 
+// A window that accepts every job and shows nothing: stands in where no
+// window is registered, and is the base of windows that watch only a part.
+class SilentJobWindow : public JobWindow {
+public:
+    bool PrepareJob() override { return true; }
+    void JobEnded() override {}
+    void NotifyPauseState(bool /*paused*/) override {}
+    void PostBusyState(bool /*busy*/) override {}
+    void SetStatusText(int /*part*/, const std::string& /*text*/, bool /*activity*/) override {}
+    void CloseFrame() override {}
+};
+
 }  // namespace zorva::notify

@@ -11,17 +11,7 @@ namespace zorva::scan {
 namespace {
 
 // Stands in for a missing window: every event is dropped.
-class NoWindow final : public notify::JobWindow {
-public:
-    bool PrepareJob() override { return true; }
-    void JobEnded() override {}
-    void NotifyPauseState(bool) override {}
-    void PostBusyState(bool) override {}
-    void SetStatusText(int, const std::string&, bool) override {}
-    void CloseFrame() override {}
-};
-
-NoWindow g_noWindow;
+notify::SilentJobWindow g_noWindow;
 
 ScanThread::PromptRoutine AdaptPrompt(const std::function<int(const std::string&, BoxKind)>& prompt)
 {

@@ -14,20 +14,10 @@
 namespace zorva::jobs {
 namespace {
 
-// Stands in while no window is registered: accepts every job, shows nothing.
-class NoWindow final : public notify::JobWindow {
-public:
-    bool PrepareJob() override { return true; }
-    void JobEnded() override {}
-    void NotifyPauseState(bool) override {}
-    void PostBusyState(bool) override {}
-    void SetStatusText(int, const std::string&, bool) override {}
-    void CloseFrame() override {}
-};
-
-NoWindow& TheNoWindow()
+// Stands in while no window is registered.
+notify::SilentJobWindow& TheNoWindow()
 {
-    static NoWindow window;
+    static notify::SilentJobWindow window;
     return window;
 }
 

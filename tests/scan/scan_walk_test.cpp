@@ -48,18 +48,13 @@ public:
     std::vector<std::pair<std::string, uint64_t>> scanned;
 };
 
-class RecordingWindow final : public notify::JobWindow {
+class RecordingWindow final : public notify::SilentJobWindow {
 public:
-    bool PrepareJob() override { return true; }
-    void JobEnded() override {}
-    void NotifyPauseState(bool) override {}
-    void PostBusyState(bool) override {}
     void SetStatusText(int part, const std::string& text, bool) override
     {
         if (part == notify::kStatusActivity)
             activities.push_back(text);
     }
-    void CloseFrame() override {}
     void SetProgressRange(uint32_t maximum) override { ranges.push_back(maximum); }
     void SetProgressPosition(uint32_t position) override { positions.push_back(position); }
     void ObjectDone(const std::string& object) override { done.push_back(object); }

@@ -25,26 +25,6 @@ namespace api = zorva::engine;
 
 const char kEicarName[] = "EICAR-Test-File";
 
-std::string Base64(const std::string& text)
-{
-    static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < text.size(); i += 3) {
-        uint32_t group = static_cast<uint8_t>(text[i]) << 16;
-        if (i + 1 < text.size())
-            group |= static_cast<uint8_t>(text[i + 1]) << 8;
-        if (i + 2 < text.size())
-            group |= static_cast<uint8_t>(text[i + 2]);
-        out += kDigits[(group >> 18) & 63];
-        out += kDigits[(group >> 12) & 63];
-        out += i + 1 < text.size() ? kDigits[(group >> 6) & 63] : '=';
-        out += i + 2 < text.size() ? kDigits[group & 63] : '=';
-        if (out.size() % 78 == 76)
-            out += "\r\n";
-    }
-    return out;
-}
-
 // Every byte as =XX, with soft line breaks: nothing of the text is left plain.
 std::string QuotedPrintable(const std::string& text)
 {
@@ -140,7 +120,7 @@ TEST_F(ContainersEngine, EicarInsideContainersIsFoundWhereTheProgramLooks)
         {"GZIP", BuildGzip(eicar, "eicar.com"), zeng::kContainerGzip, "/eicar.com"},
         {"TAR inside GZIP", BuildGzip(BuildTar({{"bin/eicar.com", eicar}}), "tools.tar"), zeng::kContainerGzip,
          "/tools.tar/bin/eicar.com"},
-        {"mail, base64 attachment", ToBytes(MailWithAttachment("base64", Base64(EicarText()))), zeng::kContainerMail,
+        {"mail, base64 attachment", ToBytes(MailWithAttachment("base64", Base64(ToBytes(EicarText())))), zeng::kContainerMail,
          "/eicar.com"},
         {"mail, quoted-printable attachment",
          ToBytes(MailWithAttachment("quoted-printable", QuotedPrintable(EicarText()))), zeng::kContainerMail,

@@ -11,23 +11,19 @@
 #include "config/process_settings.h"
 #include "core/scan/file_scanner.h"
 #include "scan/results/fake_engine.h"
+#include "scan/results/report_settings.h"
 
 namespace zorva::scan::test {
 namespace {
 
-class RecordingWindow final : public notify::JobWindow {
+class RecordingWindow final : public notify::SilentJobWindow {
 public:
-    bool PrepareJob() override { return true; }
-    void JobEnded() override {}
-    void NotifyPauseState(bool) override {}
-    void PostBusyState(bool) override {}
     void SetStatusText(int part, const std::string& text, bool activity) override
     {
         status[part] = text;
         if (part == 0 && activity)
             activities.push_back(text);
     }
-    void CloseFrame() override {}
     void RefreshStatistics() override { ++refreshes; }
     void RestoreMainWindow() override { ++restores; }
     void AddReportRow(const notify::ReportRow& row) override { rows.push_back(row); }
@@ -80,19 +76,7 @@ protected:
     {
         config::ResetProcessSettings();
         config::ResetRunFlags();
-        settings_.InfectedFiles = config::kActionReport;
-        settings_.IncurableFiles = config::kActionReport;
-        settings_.SuspiciousFiles = config::kActionReport;
-        settings_.ActionAdware = config::kActionReport;
-        settings_.ActionDialers = config::kActionReport;
-        settings_.ActionJokes = config::kActionReport;
-        settings_.ActionRiskware = config::kActionReport;
-        settings_.ActionHacktools = config::kActionReport;
-        settings_.ActionInfectedArchive = config::kActionReport;
-        settings_.PromptOnAction = 0;
-        settings_.HeuristicAnalysis = 1;
-        settings_.CheckArchives = 1;
-        settings_.CheckEMailFiles = 1;
+        scan_test::ReportEverything(settings_);
         settings_.ScanFiles = config::kScanAllFiles;
         config::Settings().LogScanned = 0;
         config::Settings().LogArchived = 0;

@@ -26,6 +26,7 @@
 #include "i18n/message_table.h"
 #include "tests/components/engine/engine_samples.h"
 #include "tests/support/build_paths.h"
+#include "scan/results/report_settings.h"
 
 namespace zorva::scan {
 namespace {
@@ -55,20 +56,7 @@ protected:
         search.masks = {test::BuildTreePath("bin/*.vdb")};
         ASSERT_GT(engine::LoadDatabases(&engine::TheEngine(), search), 0u);
 
-        settings_.InfectedFiles = config::kActionReport;
-        settings_.IncurableFiles = config::kActionReport;
-        settings_.SuspiciousFiles = config::kActionReport;
-        settings_.ActionAdware = config::kActionReport;
-        settings_.ActionDialers = config::kActionReport;
-        settings_.ActionJokes = config::kActionReport;
-        settings_.ActionRiskware = config::kActionReport;
-        settings_.ActionHacktools = config::kActionReport;
-        settings_.ActionInfectedArchive = config::kActionReport;
-        settings_.ActionInfectedMail = config::kActionReport;
-        settings_.HeuristicAnalysis = 1;
-        settings_.CheckArchives = 1;
-        settings_.CheckEMailFiles = 1;
-        settings_.PromptOnAction = 0;
+        scan_test::ReportEverything(settings_);
         config::RunFlags().doNotAsk = true;
         scanner_.Hooks().log = [this](const std::string& text) { log_ += text; };
         scanner_.Hooks().addRunResult = [this](int32_t word) { runMask_ |= word; };

@@ -451,27 +451,30 @@ std::string Base64(const Bytes& data, size_t lineLength)
     return out;
 }
 
+std::string MailWithAttachmentText(const std::string& attachmentName, const std::string& encoding,
+                                   const std::string& encodedBody)
+{
+    return "From: sender@example.org\r\n"
+           "To: user@example.org\r\n"
+           "Subject: test\r\n"
+           "MIME-Version: 1.0\r\n"
+           "Content-Type: multipart/mixed; boundary=\"sep\"\r\n"
+           "\r\n"
+           "--sep\r\n"
+           "Content-Type: text/plain\r\n"
+           "\r\n"
+           "See the attachment.\r\n"
+           "--sep\r\n"
+           "Content-Type: application/octet-stream; name=\"" + attachmentName + "\"\r\n"
+           "Content-Transfer-Encoding: " + encoding + "\r\n"
+           "Content-Disposition: attachment; filename=\"" + attachmentName + "\"\r\n"
+           "\r\n" + encodedBody + "\r\n"
+           "--sep--\r\n";
+}
+
 Bytes BuildMailWithAttachment(const std::string& attachmentName, const Bytes& attachment)
 {
-    const std::string text = "From: sender@example.org\r\n"
-                             "To: user@example.org\r\n"
-                             "Subject: test\r\n"
-                             "MIME-Version: 1.0\r\n"
-                             "Content-Type: multipart/mixed; boundary=\"sep\"\r\n"
-                             "\r\n"
-                             "--sep\r\n"
-                             "Content-Type: text/plain\r\n"
-                             "\r\n"
-                             "See the attachment.\r\n"
-                             "--sep\r\n"
-                             "Content-Type: application/octet-stream; name=\"" + attachmentName + "\"\r\n"
-                             "Content-Transfer-Encoding: base64\r\n"
-                             "Content-Disposition: attachment; filename=\"" + attachmentName + "\"\r\n"
-                             "\r\n" +
-                             Base64(attachment) +
-                             "\r\n"
-                             "--sep--\r\n";
-    return Bytes(text.begin(), text.end());
+    return ToBytes(MailWithAttachmentText(attachmentName, "base64", Base64(attachment)));
 }
 
 }  // namespace containers_test

@@ -88,7 +88,10 @@ Bytes BuildTar(const std::vector<TarEntrySpec>& entries, bool endBlocks = true);
 // Base64 with CR LF after every `lineLength` output characters (0: one line).
 std::string Base64(const Bytes& data, size_t lineLength = 76);
 
-// A MIME mail with a text part and `attachment` as a base64 attachment named `attachmentName`.
+// A MIME mail with a text part and an attachment already encoded by `encoding`.
+std::string MailWithAttachmentText(const std::string& attachmentName, const std::string& encoding,
+                                   const std::string& encodedBody);
+// The same with `attachment` encoded as base64.
 Bytes BuildMailWithAttachment(const std::string& attachmentName, const Bytes& attachment);
 
 }  // namespace containers_test

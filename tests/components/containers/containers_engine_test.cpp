@@ -45,22 +45,7 @@ std::string QuotedPrintable(const std::string& text)
 
 std::string MailWithAttachment(const std::string& encoding, const std::string& body)
 {
-    return "From: sender@example.org\r\n"
-           "To: user@example.org\r\n"
-           "Subject: test\r\n"
-           "MIME-Version: 1.0\r\n"
-           "Content-Type: multipart/mixed; boundary=\"sep\"\r\n"
-           "\r\n"
-           "--sep\r\n"
-           "Content-Type: text/plain\r\n"
-           "\r\n"
-           "See the attachment.\r\n"
-           "--sep\r\n"
-           "Content-Type: application/octet-stream; name=\"eicar.com\"\r\n"
-           "Content-Transfer-Encoding: " + encoding + "\r\n"
-           "Content-Disposition: attachment; filename=\"eicar.com\"\r\n"
-           "\r\n" + body + "\r\n"
-           "--sep--\r\n";
+    return MailWithAttachmentText("eicar.com", encoding, body);
 }
 
 class ContainersEngine : public ::testing::Test {

@@ -490,6 +490,12 @@ bool OpenCurrentObject(const std::string& name, uint32_t* error)
     return true;
 }
 
+void* CurrentObjectHandle()
+{
+    std::lock_guard<std::recursive_mutex> hold(g_filesLock);
+    return g_current.file != nullptr ? g_current.file->handle : nullptr;
+}
+
 void DropCurrentObject()
 {
     std::lock_guard<std::recursive_mutex> hold(g_filesLock);

@@ -30,6 +30,10 @@ void DropCurrentObject();
 // the engine then reads through this one open file. False with the
 // platform's error when it cannot be opened (nothing stays registered).
 bool OpenCurrentObject(const std::string& name, uint32_t* error);
+// The platform handle of the current object's open file (null when none is
+// open). It stays valid until the object is dropped or another is registered;
+// for the thread that registered it.
+void* CurrentObjectHandle();
 // The platform error of the last rename or delete service, for the action report.
 uint32_t LastServiceError();
 

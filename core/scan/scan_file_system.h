@@ -53,7 +53,13 @@ public:
     // Fills `buffer` with the platform's stream records of `path` (records of
     // next-entry offset, name length in bytes, 64-bit size, 64-bit allocation
     // size and the UTF-16 name, little-endian). `filled` receives the bytes used.
-    virtual StreamQuery QueryStreams(const std::string& path, std::vector<uint8_t>* buffer, size_t* filled) = 0;
+    // `asFile`: `path` is a file about to be scanned (the platform may keep it
+    // open for the engine); else a folder or a file that is only listed.
+    virtual StreamQuery QueryStreams(const std::string& path, bool asFile, std::vector<uint8_t>* buffer,
+                                     size_t* filled) = 0;
+    // The walk is done with a file it listed `asFile` (and its streams):
+    // whatever the platform kept open for it is closed.
+    virtual void FileDone(const std::string& /*path*/) {}
     // A stream name as ANSI text.
     virtual std::string StreamNameToAnsi(const std::u16string& name) = 0;
     // Reads up to `length` bytes from the start of the file, leaving its

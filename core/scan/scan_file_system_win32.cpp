@@ -1,6 +1,9 @@
 // core/scan/scan_file_system_win32.cpp
 #include "core/scan/scan_file_system_win32.h"
 
+#include "core/engine/engine_file_services_win32.h"
+#include "util/scoped_handle_win32.h"
+
 #include <windows.h>
 #include <winioctl.h>
 
@@ -47,23 +50,6 @@ struct MountPointReparseBuffer {
     WORD PrintNameOffset;
     WORD PrintNameLength;
     WCHAR PathBuffer[1];
-};
-
-class Handle {
-public:
-    explicit Handle(HANDLE handle) : handle_(handle) {}
-    ~Handle()
-    {
-        if (handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE get() const { return handle_; }
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
 };
 
 std::string WideToAnsi(const wchar_t* text, int length)
@@ -135,13 +121,13 @@ std::string Win32ScanFileSystem::CurrentDirectory()
 
 bool Win32ScanFileSystem::JunctionSubstituteName(const std::string& folder, std::string* substitute)
 {
-    Handle handle(CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    ScopedHandle handle(CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!handle.valid())
+    if (!handle.IsOpen())
         return false;
     std::vector<BYTE> buffer(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
     DWORD returned = 0;
-    if (!DeviceIoControl(handle.get(), FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer.data(),
+    if (!DeviceIoControl(handle.Get(), FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer.data(),
                          static_cast<DWORD>(buffer.size()), &returned, nullptr) ||
         returned < offsetof(MountPointReparseBuffer, PathBuffer))
         return false;
@@ -165,18 +151,26 @@ bool Win32ScanFileSystem::VolumeSupportsStreams(const std::string& root)
     return (flags & FILE_NAMED_STREAMS) != 0 || lstrcmpiA(fileSystem, "NTFS") == 0;
 }
 
-StreamQuery Win32ScanFileSystem::QueryStreams(const std::string& path, std::vector<uint8_t>* buffer,
+StreamQuery Win32ScanFileSystem::QueryStreams(const std::string& path, bool asFile, std::vector<uint8_t>* buffer,
                                               size_t* filled)
 {
     const NtQueryInformationFileFunction query = QueryInformationFile();
     if (query == nullptr)
         return StreamQuery::kFailed;
-    Handle handle(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!handle.valid())
+    // A file about to be scanned is opened as the engine's current object and
+    // the list is read through that open, so the engine does not open the file
+    // a second time. What cannot be opened for reading (or a folder) is
+    // opened without access, which is enough for the list.
+    uint32_t error = 0;
+    const bool opened = asFile && engine::OpenCurrentObject(path, &error);
+    ScopedHandle own(opened ? INVALID_HANDLE_VALUE
+                      : CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    HANDLE handle = opened ? static_cast<HANDLE>(engine::CurrentObjectHandle()) : own.Get();
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
         return StreamQuery::kFailed;
     IoStatusBlock status{};
-    const LONG result = query(handle.get(), &status, buffer->data(), static_cast<ULONG>(buffer->size()),
+    const LONG result = query(handle, &status, buffer->data(), static_cast<ULONG>(buffer->size()),
                               kFileStreamInformation);
     if (result == kStatusBufferOverflow || result == kStatusBufferTooSmall || result == kStatusInfoLengthMismatch)
         return StreamQuery::kBufferTooSmall;
@@ -186,6 +180,11 @@ StreamQuery Win32ScanFileSystem::QueryStreams(const std::string& path, std::vect
     return StreamQuery::kDone;
 }
 
+void Win32ScanFileSystem::FileDone(const std::string& /*path*/)
+{
+    engine::DropCurrentObject();
+}
+
 std::string Win32ScanFileSystem::StreamNameToAnsi(const std::u16string& name)
 {
     return WideToAnsi(reinterpret_cast<const wchar_t*>(name.data()), static_cast<int>(name.size()));
@@ -193,13 +192,13 @@ std::string Win32ScanFileSystem::StreamNameToAnsi(const std::u16string& name)
 
 bool Win32ScanFileSystem::ReadHead(const std::string& path, uint8_t* buffer, size_t length, size_t* read)
 {
-    Handle handle(CreateFileA(path.c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES,
+    ScopedHandle handle(CreateFileA(path.c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
-    const bool canKeepTime = handle.valid();
-    Handle readOnly(canKeepTime ? INVALID_HANDLE_VALUE
+    const bool canKeepTime = handle.IsOpen();
+    ScopedHandle readOnly(canKeepTime ? INVALID_HANDLE_VALUE
                                 : CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                               nullptr, OPEN_EXISTING, 0, nullptr));
-    const HANDLE file = canKeepTime ? handle.get() : readOnly.get();
+    const HANDLE file = canKeepTime ? handle.Get() : readOnly.Get();
     if (file == INVALID_HANDLE_VALUE)
         return false;
     FILETIME created, accessed, written;

@@ -17,7 +17,9 @@ public:
     std::string CurrentDirectory() override;
     bool JunctionSubstituteName(const std::string& folder, std::string* substitute) override;
     bool VolumeSupportsStreams(const std::string& root) override;
-    StreamQuery QueryStreams(const std::string& path, std::vector<uint8_t>* buffer, size_t* filled) override;
+    StreamQuery QueryStreams(const std::string& path, bool asFile, std::vector<uint8_t>* buffer,
+                             size_t* filled) override;
+    void FileDone(const std::string& path) override;
     std::string StreamNameToAnsi(const std::u16string& name) override;
     bool ReadHead(const std::string& path, uint8_t* buffer, size_t length, size_t* read) override;
     uint32_t LogicalDrives() override;

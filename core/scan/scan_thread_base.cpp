@@ -99,8 +99,13 @@ bool ScanThreadBase::FilterFile(const std::string& name, uint64_t size, const ui
 
 int32_t ScanThreadBase::ScanFileWithStreams(const std::string& name, uint64_t size)
 {
+    // Listed before the file is scanned: the platform may then hand the
+    // engine the file it opened for the list.
+    const std::vector<NamedStream> streams = ListStreams(name, true);
     const int32_t result = ScanFile(name, size);
-    ScanStreams(name);
+    for (const NamedStream& stream : streams)
+        ScanFile(stream.object, stream.size);
+    files_->FileDone(name);
     return result;
 }
 
@@ -123,17 +128,24 @@ bool ScanThreadBase::RootSupportsStreams(const std::string& root)
 
 void ScanThreadBase::ScanStreams(const std::string& path)
 {
+    for (const NamedStream& stream : ListStreams(path, false))
+        ScanFile(stream.object, stream.size);
+}
+
+std::vector<ScanThreadBase::NamedStream> ScanThreadBase::ListStreams(const std::string& path, bool asFile)
+{
+    std::vector<NamedStream> streams;
     const std::string root = RootOf(path);
     if (root.empty() || !RootSupportsStreams(root))
-        return;
+        return streams;
     std::vector<uint8_t> buffer(kStreamBufferStep);
     size_t filled = 0;
     for (;;) {
-        const StreamQuery answer = files_->QueryStreams(path, &buffer, &filled);
+        const StreamQuery answer = files_->QueryStreams(path, asFile, &buffer, &filled);
         if (answer == StreamQuery::kDone)
             break;
         if (answer == StreamQuery::kFailed || buffer.size() >= kStreamBufferLimit)
-            return;
+            return streams;
         buffer.resize(buffer.size() + kStreamBufferStep);
     }
     if (filled > buffer.size())
@@ -142,7 +154,7 @@ void ScanThreadBase::ScanStreams(const std::string& path)
     while (filled != 0) {
         if (offset + kStreamRecordHeader > filled) {
             LogFormat("%s:???\n", path.c_str());
-            return;
+            return streams;
         }
         const uint8_t* record = buffer.data() + offset;
         const uint32_t next = ReadU32(record);
@@ -151,7 +163,7 @@ void ScanThreadBase::ScanStreams(const std::string& path)
         if (nameLength % 2 != 0 || nameLength > filled - offset - kStreamRecordHeader ||
             (next != 0 && next < kStreamRecordHeader + nameLength)) {
             LogFormat("%s:???\n", path.c_str());
-            return;
+            return streams;
         }
         std::u16string wide(nameLength / 2, u'\0');
         for (size_t i = 0; i < wide.size(); ++i)
@@ -167,12 +179,13 @@ void ScanThreadBase::ScanStreams(const std::string& path)
         if (!stream.empty()) {
             const std::string object = path + ":" + stream;
             if (object.size() < kMaxPath)
-                ScanFile(object, size);
+                streams.push_back(NamedStream{object, size});
         }
         if (next == 0)
             break;
         offset += next;
     }
+    return streams;
 }
 
 }  // namespace zorva::scan

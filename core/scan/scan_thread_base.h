@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "config/main_settings.h"
 #include "core/scan/scan_file_system.h"
@@ -60,6 +61,13 @@ public:
 protected:
     // Named streams of a file or folder, each handed to ScanFile.
     void ScanStreams(const std::string& path);
+    // The named streams of a file or folder ("path:name" and their sizes);
+    // an inconsistent list is logged as "path:???" and ends the list there.
+    struct NamedStream {
+        std::string object;
+        uint64_t size;
+    };
+    std::vector<NamedStream> ListStreams(const std::string& path, bool asFile);
 
     config::ZorvaMainSettings settings_;
     ScanFileSystem* files_;

@@ -210,7 +210,7 @@ public:
         ++streamSupportQueries;
         return streamRoots.count(Lower(root)) != 0;
     }
-    StreamQuery QueryStreams(const std::string& path, std::vector<uint8_t>* buffer, size_t* filled) override
+    StreamQuery QueryStreams(const std::string& path, bool, std::vector<uint8_t>* buffer, size_t* filled) override
     {
         bufferSizes.push_back(buffer->size());
         const Node* node = Find(path);

@@ -19,6 +19,10 @@
 // up to 32 ms per message): the scan without a pipe, with a controller that
 // reads every message (their count is the number of messages a run sends),
 // and with one that connects and never reads.
+//
+// With --walk-only as fifth argument it only walks and reads a corpus written
+// before, once (to time the plain program as a whole process against the
+// scanner with an outside timer).
 #include <windows.h>
 
 #include <algorithm>
@@ -237,9 +241,17 @@ int main(int argc, char** argv)
     const std::string empty = corpus + "-empty";
     CreateDirectoryA(empty.c_str(), nullptr);
 
+    // The corpus as a previous run left it: nothing but the walk and the reads.
+    if (argc > 5 && std::strcmp(argv[5], "--walk-only") == 0) {
+        uint64_t walked = 0;
+        const double seconds = TimeWalkAndRead(corpus, &walked);
+        std::printf("walk-and-read %.2f s (%llu files)\n", seconds, static_cast<unsigned long long>(walked));
+        return 0;
+    }
     const uint64_t bytes = MakeCorpus(corpus, files);
     if (argc > 5 && std::strcmp(argv[5], "--controller") == 0)
         return MeasureController(program, corpus);
+
     std::printf("corpus: %d files in folders of %d, %.1f MiB\n", files, kFilesPerFolder,
                 static_cast<double>(bytes) / 1048576.0);
     uint64_t walked = 0;

@@ -45,6 +45,8 @@ void ZorvaScanThread::Emit(const std::function<void()>& emit)
 
 void ZorvaScanThread::SendStatistics()
 {
+    if (notify::ControllerIsSilent())
+        return;  // nobody listens: not even the clock is read
     ScanCounters& counters = TheScanCounters();
     notify::Controller().SendStatistics(counters.RunTotal(), counters.ElapsedSeconds(Now()), progress_.Percentage());
 }

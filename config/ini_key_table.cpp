@@ -198,9 +198,12 @@ bool TakeFreshMark(ListKey key)
     return fresh;
 }
 
-std::string WithoutTrailingSeparator(std::string value)
+// Every trailing separator goes, not only the last: "C:\\dir\\\\" names the
+// same folder, and a value that lost only one would lose the next one at the
+// next save and read, changing the file on every round.
+std::string WithoutTrailingSeparators(std::string value)
 {
-    if (!value.empty() && (value.back() == '\\' || value.back() == '/'))
+    while (!value.empty() && (value.back() == '\\' || value.back() == '/'))
         value.pop_back();
     return value;
 }
@@ -233,7 +236,8 @@ bool ReadExcludePaths(const IniTokens& tokens)
         record.ExcludePathsExpanded.Clear();
     }
     for (size_t i = 1; i < tokens.size(); ++i) {
-        std::string written = WithoutTrailingSeparator(tokens[i]).substr(0, kMaxPathText);
+        // Cut first: a cut can end in a separator too.
+        std::string written = WithoutTrailingSeparators(tokens[i].substr(0, kMaxPathText));
         record.ExcludePaths.AppendString(written.c_str());
         record.ExcludePathsExpanded.AppendString(ExpandEnvRefs(written).substr(0, kMaxPathText).c_str());
     }

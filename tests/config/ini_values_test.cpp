@@ -208,11 +208,11 @@ TEST_F(SettingsTest, PathsAreKeptAsWrittenAndExpanded)
     EXPECT_EQ(Elements(CurrentScanSettings().ExcludePathsExpanded), std::vector<std::string>{"D:\\Data\\skip"});
 }
 
-TEST_F(SettingsTest, ExcludePathsLoseOneTrailingSeparator)
+TEST_F(SettingsTest, ExcludePathsLoseTheirTrailingSeparators)
 {
-    ReadIni("[Windows]\r\nExcludePaths = \"C:\\Program Files\\X\\\", D:\\Temp/\r\n");
+    ReadIni("[Windows]\r\nExcludePaths = \"C:\\Program Files\\X\\\", D:\\Temp/, \"E:\\a\\\\\", F:\\b\\/\r\n");
     EXPECT_EQ(Elements(CurrentScanSettings().ExcludePaths),
-              (std::vector<std::string>{"C:\\Program Files\\X", "D:\\Temp"}));
+              (std::vector<std::string>{"C:\\Program Files\\X", "D:\\Temp", "E:\\a", "F:\\b"}));
 }
 
 TEST_F(SettingsTest, ExcludeFilesWithAFolderRejectTheWholeLine)

@@ -3,13 +3,13 @@
 
 #include <atomic>
 #include <cstdarg>
-#include <cstdio>
 
 #include "i18n/message_ids.h"
 #include "i18n/message_table.h"
 #include "report/log_header.h"
 #include "report/log_limits.h"
 #include "report/log_path.h"
+#include "report/report_sink.h"
 
 namespace zorva::report {
 namespace {
@@ -148,16 +148,7 @@ void CLogFile::WriteFormat(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text;
-    if (length > 0) {
-        text.assign(static_cast<size_t>(length) + 1, '\0');
-        std::vsnprintf(&text[0], text.size(), format, args);
-        text.resize(static_cast<size_t>(length));
-    }
+    const std::string text = FormatText(format, args);
     va_end(args);
     WriteText(text);
 }

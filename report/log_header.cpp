@@ -2,11 +2,11 @@
 #include "report/log_header.h"
 
 #include <cstdarg>
-#include <cstdio>
 
 #include "core/startup/product.h"
 #include "i18n/message_ids.h"
 #include "i18n/message_table.h"
+#include "report/report_sink.h"
 
 namespace zorva::report {
 namespace {
@@ -18,16 +18,7 @@ std::string Printf(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text;
-    if (length > 0) {
-        text.assign(static_cast<size_t>(length) + 1, '\0');
-        std::vsnprintf(&text[0], text.size(), format, args);
-        text.resize(static_cast<size_t>(length));
-    }
+    std::string text = FormatText(format, args);
     va_end(args);
     return text;
 }
@@ -51,7 +42,7 @@ std::string FormatLogHeader(const LogHeaderFacts& facts)
 
     const LocalDateTime& t = facts.time;
     text += Message(i18n::kMsgLogGeneratedOn);
-    text += Printf(" %04u-%02u-%02u, %02u:%02u:%02u", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    text += Printf(" %04d-%02d-%02d, %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
     if (facts.hasComputerName)
         text += " [" + facts.computerName + "]";
     if (facts.hasUserName)

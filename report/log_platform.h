@@ -13,6 +13,8 @@
 
 #include "report/os_name.h"
 
+#include "util/local_date_time.h"
+
 namespace zorva::report {
 
 // An open log file. Every write goes to the end of the file, also when another
@@ -24,14 +26,7 @@ public:
     virtual bool Flush() = 0;
 };
 
-struct LocalDateTime {
-    unsigned year = 0;
-    unsigned month = 0;
-    unsigned day = 0;
-    unsigned hour = 0;
-    unsigned minute = 0;
-    unsigned second = 0;
-};
+using zorva::LocalDateTime;
 
 class LogPlatform {
 public:

@@ -1,6 +1,7 @@
 // report/log_platform_win32.cpp
 #include "report/log_platform_win32.h"
 
+#include "util/local_date_time_win32.h"
 #include "util/scoped_handle_win32.h"
 
 #include <new>
@@ -239,16 +240,7 @@ std::string Win32LogPlatform::ToOem(const std::string& text) const
 
 LocalDateTime Win32LogPlatform::Now() const
 {
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    LocalDateTime time;
-    time.year = now.wYear;
-    time.month = now.wMonth;
-    time.day = now.wDay;
-    time.hour = now.wHour;
-    time.minute = now.wMinute;
-    time.second = now.wSecond;
-    return time;
+    return LocalDateTimeNow();
 }
 
 bool Win32LogPlatform::ComputerName(std::string* name) const

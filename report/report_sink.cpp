@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
-#include <vector>
 
 namespace zorva {
 namespace {
@@ -28,20 +27,29 @@ ReportSink* SetReportSink(ReportSink* sink)
     return previous == &g_silent ? nullptr : previous;
 }
 
+std::string FormatText(const char* format, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text;
+    if (length > 0) {
+        text.assign(static_cast<size_t>(length) + 1, '\0');
+        std::vsnprintf(&text[0], text.size(), format, args);
+        text.resize(static_cast<size_t>(length));
+    }
+    return text;
+}
+
 void LogFormat(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (length > 0) {
-        std::vector<char> text(static_cast<size_t>(length) + 1);
-        std::vsnprintf(text.data(), text.size(), format, args);
-        Reports().LogText(std::string(text.data(), static_cast<size_t>(length)));
-    }
+    const std::string text = FormatText(format, args);
     va_end(args);
+    if (!text.empty())
+        Reports().LogText(text);
 }
 
 }  // namespace zorva

@@ -5,6 +5,7 @@
 // Platform-independent.
 #pragma once
 
+#include <cstdarg>
 #include <string>
 
 namespace zorva {
@@ -26,6 +27,9 @@ public:
 ReportSink& Reports();
 // Installs `sink` (not owned; null restores the silent one) and returns the previous sink.
 ReportSink* SetReportSink(ReportSink* sink);
+
+// printf into a string of whatever length the text needs.
+std::string FormatText(const char* format, va_list args);
 
 // printf-style helper for the log.
 void LogFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -9,17 +9,12 @@
 
 #include <string>
 
+#include "util/local_date_time.h"
+
 namespace zorva::config {
 
 // Local date and time as the calendar shows them.
-struct LocalDateTime {
-    int year = 0;
-    int month = 0;  // 1..12
-    int day = 0;    // 1..31
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-};
+using zorva::LocalDateTime;
 
 class CommandLineSystem {
 public:

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "util/local_date_time_win32.h"
 #include "util/scoped_handle_win32.h"
 
 namespace zorva::config {
@@ -79,16 +80,7 @@ std::string Win32CommandLineSystem::TemporaryFolder() const
 
 LocalDateTime Win32CommandLineSystem::Now() const
 {
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    LocalDateTime time;
-    time.year = now.wYear;
-    time.month = now.wMonth;
-    time.day = now.wDay;
-    time.hour = now.wHour;
-    time.minute = now.wMinute;
-    time.second = now.wSecond;
-    return time;
+    return LocalDateTimeNow();
 }
 
 bool Win32CommandLineSystem::OpenWithShell(const std::string& path)

@@ -1,8 +1,6 @@
 // core/scan/scan_job.cpp
 #include "core/scan/scan_job.h"
 
-#include "config/process_settings.h"
-
 namespace zorva::scan {
 
 void RunScanJob(const std::vector<std::string>& objects, const ScanJobServices& services,
@@ -12,13 +10,6 @@ void RunScanJob(const std::vector<std::string>& objects, const ScanJobServices& 
         return;
     ZorvaScanThread worker(settings, options, services);
     worker.Run(objects);
-}
-
-void RunScanJob(const std::vector<std::string>& objects, const ScanJobServices& services)
-{
-    // Copied once: a settings page that changes them mid-job changes the next job.
-    const config::ZorvaMainSettings settings(config::CurrentScanSettings());
-    RunScanJob(objects, services, settings, ScanJobOptions::FromProcess());
 }
 
 }  // namespace zorva::scan

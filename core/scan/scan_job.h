@@ -1,6 +1,7 @@
 // core/scan/scan_job.h
-// The scan job as job control runs it on the scan thread: one call walks the
-// objects (begin, every object, end). The settings are the job's own copy.
+// The walk of one job in one call (begin, every object, end) with the given
+// settings and options. The program's job (program_scan_job.h) adds the
+// per-file scan behind it.
 // Platform-independent.
 #pragma once
 
@@ -15,8 +16,5 @@ namespace zorva::scan {
 // Runs one job over `objects` with the given scan settings and options.
 void RunScanJob(const std::vector<std::string>& objects, const ScanJobServices& services,
                 const config::ZorvaMainSettings& settings, const ScanJobOptions& options);
-
-// The same with the process's current scan settings and options.
-void RunScanJob(const std::vector<std::string>& objects, const ScanJobServices& services);
 
 }  // namespace zorva::scan

@@ -9,7 +9,7 @@
 #include "report/log_header.h"
 #include "report/log_limits.h"
 #include "report/log_path.h"
-#include "report/report_sink.h"
+#include "common/report_sink.h"
 
 namespace zorva::report {
 namespace {
@@ -187,7 +187,7 @@ void CLogFile::Close()
     stream_.reset();
 }
 
-void CLogFile::WriteScanStatistics(const scan::Statistics& current)
+void CLogFile::WriteScanStatistics(const zorva::Statistics& current)
 {
     StatisticsHandOff alertWriter;
     StatisticsHandOff agent;
@@ -203,12 +203,12 @@ void CLogFile::WriteScanStatistics(const scan::Statistics& current)
     WriteStatisticsBlock(current, '-', i18n::kMsgScanStatistics);
 }
 
-void CLogFile::WriteSessionStatistics(const scan::Statistics& runTotal)
+void CLogFile::WriteSessionStatistics(const zorva::Statistics& runTotal)
 {
     WriteStatisticsBlock(runTotal, '=', i18n::kMsgTotalSessionStatistics);
 }
 
-void CLogFile::WriteStatisticsBlock(const scan::Statistics& statistics, char ruleCharacter, uint32_t titleMessage)
+void CLogFile::WriteStatisticsBlock(const zorva::Statistics& statistics, char ruleCharacter, uint32_t titleMessage)
 {
     const LogOptions options = settings_.Read();
     if (!options.toFile || !options.statistics)

@@ -28,10 +28,10 @@
 #include <string>
 #include <vector>
 
-#include "core/scan/statistics.h"
+#include "common/statistics.h"
 #include "report/log_platform.h"
 #include "report/log_settings.h"
-#include "report/report_sink.h"
+#include "common/report_sink.h"
 
 namespace zorva::report {
 
@@ -41,7 +41,7 @@ public:
     // answer when prompts are off).
     using PromptRoutine = std::function<int(const std::string& text, BoxKind kind)>;
     // Receives the statistics of a finished scan (the alert writer, the agent).
-    using StatisticsHandOff = std::function<void(const scan::Statistics& statistics)>;
+    using StatisticsHandOff = std::function<void(const zorva::Statistics& statistics)>;
 
     CLogFile(LogPlatform& platform, LogSettingsAccess& settings);
     ~CLogFile();
@@ -75,10 +75,10 @@ public:
     // The block after a scan ("Scan statistics", rules of '-'): first hands the
     // record to the alert writer and the agent, also when nothing is logged;
     // then logs it when LogToFile and LogStatistics are Yes.
-    void WriteScanStatistics(const scan::Statistics& current);
+    void WriteScanStatistics(const zorva::Statistics& current);
     // The block at the end of the run ("Total session statistics", rules of
     // '=') from the run total, when LogToFile and LogStatistics are Yes.
-    void WriteSessionStatistics(const scan::Statistics& runTotal);
+    void WriteSessionStatistics(const zorva::Statistics& runTotal);
 
     // The path of the file actually opened (empty before).
     std::string FilePath() const;
@@ -103,7 +103,7 @@ private:
     void EmitBlankLine(const LogOptions& options);
     void FlushBuffer();
     const std::string& OsNameLocked();
-    void WriteStatisticsBlock(const scan::Statistics& statistics, char ruleCharacter, uint32_t titleMessage);
+    void WriteStatisticsBlock(const zorva::Statistics& statistics, char ruleCharacter, uint32_t titleMessage);
 
     void ShowBoxes(const std::vector<Box>& boxes);
 

@@ -3,10 +3,10 @@
 
 #include <cstdarg>
 
-#include "core/startup/product.h"
+#include "common/product.h"
 #include "i18n/message_ids.h"
 #include "i18n/message_table.h"
-#include "report/report_sink.h"
+#include "common/report_sink.h"
 
 namespace zorva::report {
 namespace {
@@ -60,7 +60,7 @@ std::string FormatLogHeader(const LogHeaderFacts& facts)
     return text;
 }
 
-std::string FormatStatisticsLines(const scan::Statistics& s)
+std::string FormatStatisticsLines(const zorva::Statistics& s)
 {
     struct Row {
         uint32_t message;
@@ -79,9 +79,9 @@ std::string FormatStatisticsLines(const scan::Statistics& s)
     std::string text;
     for (const Row& row : rows)
         text += std::string(Message(row.message)) + Printf(": %lu\n", static_cast<unsigned long>(row.value));
-    const std::string speed = Printf("%lu", static_cast<unsigned long>(scan::ScanSpeedKb(s)));
+    const std::string speed = Printf("%lu", static_cast<unsigned long>(zorva::ScanSpeedKb(s)));
     text += std::string(Message(i18n::kMsgScanSpeed)) + ": " + speed + " Kb/s\n";
-    text += std::string(Message(i18n::kMsgScanTime)) + ": " + scan::FormatScanTime(s.scanTime) + "\n";
+    text += std::string(Message(i18n::kMsgScanTime)) + ": " + zorva::FormatScanTime(s.scanTime) + "\n";
     return text;
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/scan/statistics.h"
+#include "common/statistics.h"
 #include "report/log_platform.h"
 
 namespace zorva::report {
@@ -42,6 +42,6 @@ std::string FormatLogHeader(const LogHeaderFacts& facts);
 
 // The lines of a statistics block between its rules: one "<label>: <n>" per
 // counter, the speed "Scan speed: <n> Kb/s" and "Scan time: HH:MM:SS".
-std::string FormatStatisticsLines(const scan::Statistics& statistics);
+std::string FormatStatisticsLines(const zorva::Statistics& statistics);
 
 }  // namespace zorva::report

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "report/log_file.h"
-#include "report/report_sink.h"
+#include "common/report_sink.h"
 
 namespace zorva::report {
 

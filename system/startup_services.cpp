@@ -6,7 +6,7 @@
 #include "i18n/message_format.h"
 #include "i18n/message_ids.h"
 #include "i18n/message_table.h"
-#include "report/report_sink.h"
+#include "common/report_sink.h"
 
 namespace zorva::startup_services {
 namespace {

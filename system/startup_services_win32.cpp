@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/scan/file_copy.h"
+#include "util/file_copy.h"
 #include "system/startup_services.h"
 
 namespace zorva::startup_services {
@@ -127,7 +127,7 @@ void CopyListedFiles(const std::string& listFile, const std::string& quarantineF
 {
     CopyListedFiles(listFile, quarantineFolder, &ReadWholeFile,
                     [](const std::string& source, const std::string& target) {
-                        return scan::CopyFileThroughMapping(source.c_str(), target.c_str(), false);
+                        return zorva::CopyFileThroughMapping(source.c_str(), target.c_str(), false);
                     });
 }
 

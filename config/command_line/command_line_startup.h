@@ -13,7 +13,7 @@
 #include "config/command_line/command_line_system.h"
 #include "config/command_line/run_flags.h"
 #include "config/settings_lifecycle.h"
-#include "report/report_sink.h"
+#include "common/report_sink.h"
 
 namespace zorva::config {
 

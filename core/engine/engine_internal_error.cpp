@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "report/report_sink.h"
+#include "common/report_sink.h"
 
 namespace zorva::engine {
 

@@ -12,7 +12,7 @@
 #include "core/engine/engine_api.h"
 #include "i18n/message_ids.h"
 #include "i18n/message_table.h"
-#include "report/report_sink.h"
+#include "common/report_sink.h"
 
 namespace zorva::engine {
 namespace {
@@ -26,6 +26,7 @@ std::atomic<int32_t> g_actionInEffect{config::kActionReport};
 std::atomic<bool> g_memoryProgress{false};
 std::atomic<uint32_t> g_progress{0};
 ServicePlatformDefaults g_platform;
+std::atomic<RestartScheduler> g_restartScheduler{nullptr};
 
 char Lower(char c)
 {
@@ -80,7 +81,8 @@ EngineServiceHooks DefaultHooks()
             g_platform.sleep(milliseconds);
     };
     hooks.scheduleAtRestart = [](const std::string& existing, const std::string& newName) {
-        return g_platform.scheduleAtRestart != nullptr && g_platform.scheduleAtRestart(existing, newName);
+        RestartScheduler schedule = g_restartScheduler.load();
+        return schedule != nullptr && schedule(existing, newName);
     };
     return hooks;
 }
@@ -195,6 +197,11 @@ void ResetServiceHooks()
 void SetServicePlatformDefaults(const ServicePlatformDefaults& defaults)
 {
     g_platform = defaults;
+}
+
+void SetRestartScheduler(RestartScheduler schedule)
+{
+    g_restartScheduler.store(schedule);
 }
 
 std::vector<std::string> TemporaryFilesRecorded()

@@ -84,7 +84,8 @@ struct EngineServiceHooks {
     std::function<void()> stopImpersonation;
     // Sleeping between delete attempts (tests replace it).
     std::function<void(uint32_t milliseconds)> sleep;
-    // Deferred to restart (default: restart::ScheduleAtRestart).
+    // Deferred to restart (default: the scheduler the program installs with
+    // SetRestartScheduler, else false).
     std::function<bool(const std::string& existing, const std::string& newName)> scheduleAtRestart;
 };
 EngineServiceHooks& ServiceHooks();
@@ -95,10 +96,12 @@ void ResetServiceHooks();
 struct ServicePlatformDefaults {
     int32_t (*fetchDetection)(char* name) = nullptr;
     bool (*askYesNo)(const std::string& text) = nullptr;
-    bool (*scheduleAtRestart)(const std::string& existing, const std::string& newName) = nullptr;
     void (*sleep)(uint32_t milliseconds) = nullptr;
 };
 void SetServicePlatformDefaults(const ServicePlatformDefaults& defaults);
+// The default of scheduleAtRestart: the program's operations deferred to restart.
+using RestartScheduler = bool (*)(const std::string& existing, const std::string& newName);
+void SetRestartScheduler(RestartScheduler schedule);
 
 // What the defaults keep.
 std::vector<std::string> TemporaryFilesRecorded();

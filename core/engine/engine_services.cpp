@@ -19,7 +19,6 @@
 #include "core/engine/engine_service_logic.h"
 #include "i18n/message_ids.h"
 #include "i18n/message_table.h"
-#include "system/restart_operations.h"
 
 namespace zorva::engine {
 namespace {
@@ -124,11 +123,6 @@ bool AskYesNoBox(const std::string& text)
                        MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) == IDYES;
 }
 
-bool ScheduleThroughRestartOperations(const std::string& existing, const std::string& newName)
-{
-    return restart::ScheduleAtRestart(existing, newName);
-}
-
 void SleepFor(uint32_t milliseconds)
 {
     ::Sleep(milliseconds);
@@ -148,7 +142,6 @@ struct ServiceTable {
         ServicePlatformDefaults defaults;
         defaults.fetchDetection = &FetchFromLoadedEngine;
         defaults.askYesNo = &AskYesNoBox;
-        defaults.scheduleAtRestart = &ScheduleThroughRestartOperations;
         defaults.sleep = &SleepFor;
         SetServicePlatformDefaults(defaults);
 

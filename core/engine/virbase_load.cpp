@@ -7,7 +7,7 @@
 
 #include "core/engine/engine_internal_error.h"
 #include "core/engine/version_alert.h"
-#include "report/report_sink.h"
+#include "common/report_sink.h"
 
 namespace zorva::engine {
 namespace {

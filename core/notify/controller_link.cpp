@@ -12,7 +12,7 @@ namespace {
 class SilentControllerLink final : public ControllerLink {
 public:
     void SendStatus(int) override {}
-    void SendStatistics(const scan::Statistics&, uint64_t, uint32_t) override {}
+    void SendStatistics(const zorva::Statistics&, uint64_t, uint32_t) override {}
     void SendDetection(const std::string&, const std::string&, int32_t, int32_t) override {}
     void SendFolderOf(const std::string&) override {}
     void SendWantReboot() override {}

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/scan/statistics.h"
+#include "common/statistics.h"
 
 namespace zorva::notify {
 
@@ -28,7 +28,7 @@ public:
     virtual ~ControllerLink() = default;
     virtual void SendStatus(int status) = 0;
     // Counters of the run total, the elapsed seconds of the current job, the percentage done.
-    virtual void SendStatistics(const scan::Statistics& runTotal, uint64_t elapsedSeconds, uint32_t percentDone) = 0;
+    virtual void SendStatistics(const zorva::Statistics& runTotal, uint64_t elapsedSeconds, uint32_t percentDone) = 0;
     // One detection; `resultWord` is -1 for a member of a container.
     virtual void SendDetection(const std::string& path, const std::string& name, int32_t resultWord,
                                int32_t kind) = 0;

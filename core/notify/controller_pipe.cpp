@@ -47,7 +47,7 @@ void PipeControllerLink::SendStatus(int status)
     transport_.Send(bytes.data(), bytes.size());
 }
 
-void PipeControllerLink::SendStatistics(const scan::Statistics& runTotal, uint64_t elapsedSeconds,
+void PipeControllerLink::SendStatistics(const zorva::Statistics& runTotal, uint64_t elapsedSeconds,
                                         uint32_t percentDone)
 {
     scan_stat_message_t m;

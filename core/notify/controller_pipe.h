@@ -45,7 +45,7 @@ public:
                        MessageSequence& sequence = ProcessMessageSequence());
 
     void SendStatus(int status) override;
-    void SendStatistics(const scan::Statistics& runTotal, uint64_t elapsedSeconds, uint32_t percentDone) override;
+    void SendStatistics(const zorva::Statistics& runTotal, uint64_t elapsedSeconds, uint32_t percentDone) override;
     void SendDetection(const std::string& path, const std::string& name, int32_t resultWord, int32_t kind) override;
     void SendFolderOf(const std::string& objectPath) override;
     void SendWantReboot() override;

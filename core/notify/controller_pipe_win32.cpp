@@ -36,7 +36,7 @@ public:
     {
     }
     void SendStatus(int status) override { link_.SendStatus(status); }
-    void SendStatistics(const scan::Statistics& runTotal, uint64_t elapsedSeconds, uint32_t percentDone) override
+    void SendStatistics(const zorva::Statistics& runTotal, uint64_t elapsedSeconds, uint32_t percentDone) override
     {
         link_.SendStatistics(runTotal, elapsedSeconds, percentDone);
     }

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "config/command_line/run_flags.h"
-#include "report/report_sink.h"
+#include "common/report_sink.h"
 
 namespace zorva::notify {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "config/main_settings.h"
-#include "core/scan/statistics.h"
+#include "common/statistics.h"
 
 namespace zorva::scan {
 

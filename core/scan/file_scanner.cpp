@@ -11,7 +11,7 @@
 #include "core/scan/result_texts.h"
 #include "i18n/message_ids.h"
 #include "i18n/message_table.h"
-#include "report/report_sink.h"
+#include "common/report_sink.h"
 
 namespace zorva::scan {
 namespace {
@@ -70,7 +70,7 @@ int32_t SummaryContribution(int32_t memberResult, bool ignored)
 
 }  // namespace
 
-FileScanner::FileScanner(EngineCalls& engine, ScanActions& actions, ScanCounters& counters,
+FileScanner::FileScanner(engine::EngineCalls& engine, actions::ScanActions& actions, ScanCounters& counters,
                          const config::ZorvaMainSettings& settings, notify::JobWindow* window,
                          notify::ControllerLink* controller)
     : engine_(engine), actions_(actions), counters_(counters), settings_(settings), window_(window),
@@ -120,7 +120,7 @@ int32_t FileScanner::ScanPass(const std::string& path, const std::string& engine
     const int32_t cureAllowed = settings_.InfectedFiles == config::kActionCure ? 1 : 0;
     const int32_t heuristic = settings_.HeuristicAnalysis;
     int32_t result = engine_.ScanFile(cureAllowed, heuristic, engineName, size);
-    ServiceDetection kept;
+    engine::ServiceDetection kept;
     bool hasKept = engine_.TakeServiceDetection(&kept);
     if (result == 0 && hasKept && !kept.name.empty())
         result = kept.flags;
@@ -130,7 +130,7 @@ int32_t FileScanner::ScanPass(const std::string& path, const std::string& engine
         if (hooks_.repairStartupReferences)
             hooks_.repairStartupReferences(path);
         result = engine_.ScanFile(cureAllowed, heuristic, engineName, size);
-        ServiceDetection again;
+        engine::ServiceDetection again;
         if (engine_.TakeServiceDetection(&again)) {
             kept = again;
             hasKept = true;
@@ -156,7 +156,7 @@ int32_t FileScanner::ScanPass(const std::string& path, const std::string& engine
     return result;
 }
 
-FileScanner::Detection FileScanner::FetchDetection(int32_t result, const ServiceDetection* kept, bool origin)
+FileScanner::Detection FileScanner::FetchDetection(int32_t result, const engine::ServiceDetection* kept, bool origin)
 {
     Detection detection;
     if (!HasDetection(result))
@@ -224,7 +224,7 @@ FileScanner::ContainerWalk FileScanner::WalkContainer(const std::string& path, c
 
         ForgetServiceDetection();
         int32_t memberResult = engine_.ScanMember(record.get(), heuristic);
-        ServiceDetection kept;
+        engine::ServiceDetection kept;
         const bool hasKept = engine_.TakeServiceDetection(&kept);
         const Detection detection = FetchDetection(memberResult, hasKept ? &kept : nullptr, false);
         ContainerWalk nested;
@@ -287,7 +287,7 @@ int32_t FileScanner::ReportObject(const Subject& subject, int32_t result, const 
         status += texts;
         nameColumn = NameColumnText(detection.kind, detection.name);
 
-        ActionRequest request;
+        actions::ActionRequest request;
         request.path = subject.path;
         request.kind = detection.kind;
         request.result = result;
@@ -297,7 +297,7 @@ int32_t FileScanner::ReportObject(const Subject& subject, int32_t result, const 
             request.action = config::kActionIgnore;
         else
             request.action = member ? config::kActionReport : ActionForKind(settings_, detection.kind);
-        const ActionOutcome outcome = actions_.Apply(request);
+        const actions::ActionOutcome outcome = actions_.Apply(request);
         line += outcome.logText;
         actionText = outcome.columnText;
         result |= outcome.addBits;
@@ -310,7 +310,7 @@ int32_t FileScanner::ReportObject(const Subject& subject, int32_t result, const 
         if (container->stopped)
             line += " - " + Text(i18n::kMsgScanningInterrupted);
         status += " " + Text(i18n::kMsgArchiveContainsInfected);
-        ActionRequest request;
+        actions::ActionRequest request;
         request.path = subject.path;
         // A container inside a container cannot be acted on: it is reported.
         request.action = member ? config::kActionReport : container->choice.action;
@@ -319,7 +319,7 @@ int32_t FileScanner::ReportObject(const Subject& subject, int32_t result, const 
         request.member = member;
         request.container = true;
         request.archive = container->choice.containerClass != ContainerClass::kContainer;
-        const ActionOutcome outcome = actions_.Apply(request);
+        const actions::ActionOutcome outcome = actions_.Apply(request);
         line += outcome.logText;
         result |= outcome.addBits;
         if (hooks_.containerAlert)
@@ -388,7 +388,7 @@ void FileScanner::ForgetServiceDetection()
 {
     // A detection kept for an earlier object (a member, a cured copy) must
     // not be taken for the one about to be scanned.
-    ServiceDetection stale;
+    engine::ServiceDetection stale;
     while (engine_.TakeServiceDetection(&stale)) {
     }
 }

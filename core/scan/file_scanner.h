@@ -18,10 +18,10 @@
 #include "core/notify/controller_link.h"
 #include "core/notify/job_window.h"
 #include "core/scan/detection_kinds.h"
-#include "core/scan/engine_calls.h"
+#include "core/engine/engine_calls.h"
 #include "core/scan/file_scan_handler.h"
-#include "core/scan/scan_actions.h"
-#include "core/scan/scan_counters.h"
+#include "core/actions/scan_actions.h"
+#include "common/scan_counters.h"
 
 namespace zorva::scan {
 
@@ -68,7 +68,7 @@ class FileScanner : public FileScanHandler {
 public:
     // `settings` is the job's copy of the scan settings; `window` and
     // `controller` may be null (nothing shown, nothing sent).
-    FileScanner(EngineCalls& engine, ScanActions& actions, ScanCounters& counters,
+    FileScanner(engine::EngineCalls& engine, actions::ScanActions& actions, ScanCounters& counters,
                 const config::ZorvaMainSettings& settings, notify::JobWindow* window,
                 notify::ControllerLink* controller);
 
@@ -96,7 +96,7 @@ private:
     };
 
     int32_t ScanPass(const std::string& path, const std::string& engineName, uint32_t size);
-    Detection FetchDetection(int32_t result, const ServiceDetection* kept, bool origin);
+    Detection FetchDetection(int32_t result, const engine::ServiceDetection* kept, bool origin);
     ContainerWalk WalkContainer(const std::string& path, const std::string& engineName, int depth);
     int32_t ReportObject(const Subject& subject, int32_t result, const Detection& detection,
                          const ContainerWalk* container);
@@ -104,8 +104,8 @@ private:
     bool StopRequested() const;
     void Log(const std::string& text) const;
 
-    EngineCalls& engine_;
-    ScanActions& actions_;
+    engine::EngineCalls& engine_;
+    actions::ScanActions& actions_;
     ScanCounters& counters_;
     const config::ZorvaMainSettings& settings_;
     notify::JobWindow* window_;

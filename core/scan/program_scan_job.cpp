@@ -5,7 +5,7 @@
 #include "core/notify/controller_link.h"
 #include "core/scan/file_filter.h"
 #include "core/scan/file_scanner.h"
-#include "core/scan/scan_counters.h"
+#include "common/scan_counters.h"
 #include "core/scan/zorva_scan_thread.h"
 
 namespace zorva::scan {

@@ -13,17 +13,17 @@
 #include <vector>
 
 #include "core/notify/job_window.h"
-#include "core/scan/engine_calls.h"
-#include "core/scan/scan_actions.h"
+#include "core/engine/engine_calls.h"
+#include "core/actions/scan_actions.h"
 #include "core/scan/scan_boot.h"
 #include "core/scan/scan_file_system.h"
-#include "report/report_sink.h"
+#include "common/report_sink.h"
 
 namespace zorva::scan {
 
 struct ProgramScanJobParts {
-    EngineCalls* engine = nullptr;    // required
-    ScanActions* actions = nullptr;   // required
+    engine::EngineCalls* engine = nullptr;    // required
+    actions::ScanActions* actions = nullptr;   // required
     ScanFileSystem* files = nullptr;  // required
     ScanBootSectors* boot = nullptr;
     notify::JobWindow* window = nullptr;

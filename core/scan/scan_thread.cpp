@@ -4,11 +4,11 @@
 #include <cctype>
 
 #include "core/scan/exclusions.h"
-#include "core/scan/scan_counters.h"
+#include "common/scan_counters.h"
 #include "i18n/message_format.h"
 #include "i18n/message_ids.h"
 #include "i18n/message_table.h"
-#include "report/report_sink.h"
+#include "common/report_sink.h"
 #include "util/lists/mask_match.h"
 
 namespace zorva::scan {

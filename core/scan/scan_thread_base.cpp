@@ -7,7 +7,7 @@
 #include "config/command_line/run_flags.h"
 #include "config/process_settings.h"
 #include "core/scan/file_filter.h"
-#include "report/report_sink.h"
+#include "common/report_sink.h"
 #include "util/lists/mask_match.h"
 
 namespace zorva::scan {

@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "core/notify/controller_link.h"
-#include "core/scan/scan_counters.h"
+#include "common/scan_counters.h"
 #include "report/log_file.h"
 
 namespace zorva::scan {

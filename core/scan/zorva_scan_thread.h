@@ -13,7 +13,7 @@
 #include "core/notify/job_window.h"
 #include "core/scan/file_scan_handler.h"
 #include "core/scan/scan_thread.h"
-#include "report/report_sink.h"
+#include "common/report_sink.h"
 
 namespace zorva::scan {
 

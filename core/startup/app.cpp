@@ -17,13 +17,13 @@
 #include "core/engine/engine_services.h"
 #include "core/engine/engine_versions.h"
 #include "core/notify/controller_pipe_win32.h"
-#include "core/scan/engine_calls_win32.h"
+#include "core/engine/engine_calls_win32.h"
 #include "core/scan/program_scan_job.h"
 #include "core/scan/scan_file_system_win32.h"
 #include "core/startup/exit_code.h"
 #include "core/startup/internal_error.h"
 #include "core/startup/platform_kind.h"
-#include "core/startup/product.h"
+#include "common/product.h"
 #include "config/command_line/command_line_info.h"
 #include "config/command_line/command_line_startup.h"
 #include "config/process_settings.h"
@@ -34,7 +34,7 @@
 #include "system/startup_services.h"
 #include "i18n/message_ids.h"
 #include "i18n/message_table.h"
-#include "report/report_sink.h"
+#include "common/report_sink.h"
 
 namespace zorva {
 namespace {
@@ -165,8 +165,8 @@ bool CZorva32wApp::StartJobControl()
 {
     // What the main window will do at the start and the end of every job.
     notify::CJobStandInWindow::Hooks jobHooks;
-    jobHooks.jobPrepared = [] { scan::TheScanCounters().Current().Reset(); };
-    jobHooks.jobEnded = [this] { log_.WriteScanStatistics(scan::TheScanCounters().Current()); };
+    jobHooks.jobPrepared = [] { zorva::TheScanCounters().Current().Reset(); };
+    jobHooks.jobEnded = [this] { log_.WriteScanStatistics(zorva::TheScanCounters().Current()); };
     if (!standIn_.Create(jobHooks, true)) {
         ZORVA_INTERNAL_ERROR(Message(i18n::kMsgInternalError), GetLastError());
         return false;
@@ -205,8 +205,8 @@ bool CZorva32wApp::StartJobControl()
 // On the scan thread, with the job lock held.
 void CZorva32wApp::RunScanJob(const std::vector<std::string>& objects, const jobs::JobSignals& signals)
 {
-    scan::Win32EngineCalls engine;
-    scan::ScanActions actions(scan::TheScanCounters());
+    engine::Win32EngineCalls engine;
+    actions::ScanActions actions(zorva::TheScanCounters());
     scan::Win32ScanFileSystem files;
     scan::ProgramScanJobParts parts;
     parts.engine = &engine;
@@ -329,6 +329,9 @@ bool CZorva32wApp::LoadEngineStep()
     load.images = &images_;
     load.path = enginePath_;
     load.services = engine::EngineServiceTable();
+    engine::SetRestartScheduler([](const std::string& existing, const std::string& newName) {
+        return restart::ScheduleAtRestart(existing, newName);
+    });
     load.platformKind = platformKind_;
     const int32_t result = engine::LoadEngine(&engine::TheEngine(), load);
     if (result == engine::kLoadOk || result == engine::kLoadApiMismatch) {
@@ -431,7 +434,7 @@ int CZorva32wApp::Prompt(const std::string& text, BoxKind kind)
 int CZorva32wApp::ExitInstance()
 {
     // 1.
-    log_.WriteSessionStatistics(scan::TheScanCounters().RunTotal());
+    log_.WriteSessionStatistics(zorva::TheScanCounters().RunTotal());
     // Until the main window exists, a completed start-up stands for a window
     // that opened and closed: its save-all step runs here.
     if (startUpCompleted_)

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/startup/product.h"
-#include "report/report_sink.h"
+#include "common/product.h"
+#include "common/report_sink.h"
 
 namespace zorva {
 namespace {

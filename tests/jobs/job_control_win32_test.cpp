@@ -18,12 +18,12 @@
 #include "config/command_line/run_flags.h"
 #include "config/process_settings.h"
 #include "core/notify/job_window_win32.h"
-#include "core/startup/engine_reload_thread_win32.h"
-#include "core/startup/instance_probe_win32.h"
-#include "core/startup/task_thread.h"
-#include "core/startup/task_thread_impersonation_win32.h"
-#include "core/startup/task_thread_platform_win32.h"
-#include "core/startup/temp_file_lists_win32.h"
+#include "core/jobs/engine_reload_thread_win32.h"
+#include "core/jobs/instance_probe_win32.h"
+#include "core/jobs/task_thread.h"
+#include "core/jobs/task_thread_impersonation_win32.h"
+#include "core/jobs/task_thread_platform_win32.h"
+#include "core/jobs/temp_file_lists_win32.h"
 #include "i18n/message_table.h"
 
 namespace zorva::jobs {

@@ -1,7 +1,7 @@
 // tests/jobs/job_request_test.cpp
 #include <gtest/gtest.h>
 
-#include "core/startup/job_request.h"
+#include "core/jobs/job_request.h"
 
 namespace zorva::jobs {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/startup/temp_file_lists.h"
+#include "core/jobs/temp_file_lists.h"
 
 namespace zorva::jobs::test {
 

@@ -19,7 +19,7 @@
 #include "config/command_line/run_flags.h"
 #include "config/process_settings.h"
 #include "core/notify/job_window.h"
-#include "core/startup/task_thread.h"
+#include "core/jobs/task_thread.h"
 #include "i18n/message_table.h"
 #include "support/recording_sink.h"
 #include "tests/jobs/memory_files.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/startup/temp_file_lists.h"
+#include "core/jobs/temp_file_lists.h"
 #include "tests/jobs/memory_files.h"
 
 namespace zorva::jobs {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/startup/task_thread_platform.h"
+#include "core/jobs/task_thread_platform.h"
 
 namespace zorva::jobs::test {
 

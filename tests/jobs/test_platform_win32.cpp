@@ -1,7 +1,7 @@
 // tests/jobs/test_platform_win32.cpp
 // The Win32 tree runs the task thread's tests on real Win32 events,
 // semaphores and threads.
-#include "core/startup/task_thread_platform_win32.h"
+#include "core/jobs/task_thread_platform_win32.h"
 #include "tests/jobs/test_platform.h"
 
 namespace zorva::jobs::test {

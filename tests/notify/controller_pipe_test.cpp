@@ -135,7 +135,7 @@ TEST(ControllerPipe, ActionStatusTextFollowsItsLength)
 
 TEST(ControllerPipe, StatisticsMessageCarriesEveryCounterAtItsOffset)
 {
-    scan::Statistics total;
+    zorva::Statistics total;
     total.bytesScanned = 0xFFFFFFF0u;  // the low half only: the high half stays 0
     total.scanTime = 999;              // not sent: the job's elapsed time is
     total.Scanned = 2;
@@ -340,7 +340,7 @@ TEST(ControllerPipe, SequenceStartsAtOneAndIsSharedByAllMessages)
 {
     LinkFixture f;
     f.link.SendStatus(kControllerStarted);
-    f.link.SendStatistics(scan::Statistics(), 0, 0);
+    f.link.SendStatistics(zorva::Statistics(), 0, 0);
     f.link.SendDetection("C:\\x", "n", 1, 1);
     f.link.SendFolderOf("C:\\x");
     f.link.SendWantReboot();
@@ -396,7 +396,7 @@ TEST(ControllerPipe, SilentLinkUntilAPipeIsInstalled)
     const uint32_t before = process.Next();
     ASSERT_TRUE(ControllerIsSilent());
     Controller().SendStatus(kControllerStarted);
-    Controller().SendStatistics(scan::Statistics(), 1, 2);
+    Controller().SendStatistics(zorva::Statistics(), 1, 2);
     Controller().SendDetection("C:\\x", "n", 1, 1);
     Controller().SendFolderOf("C:\\x");
     Controller().SendWantReboot();
@@ -417,7 +417,7 @@ TEST(ControllerPipe, SilentLinkUntilAPipeIsInstalled)
 TEST(ControllerPipe, ParseReadsBackWhatWasBuilt)
 {
     LinkFixture f;
-    scan::Statistics total;
+    zorva::Statistics total;
     total.Scanned = 12;
     total.Infected = 2;
     f.link.SendStatistics(total, 30, 50);

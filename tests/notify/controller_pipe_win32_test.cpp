@@ -133,7 +133,7 @@ public:
 // The same calls on any link.
 void SendSample(ControllerLink& link)
 {
-    scan::Statistics total;
+    zorva::Statistics total;
     total.Scanned = 3;
     total.Infected = 1;
     link.SendStatus(2);

@@ -63,7 +63,7 @@ TEST_F(LogFileTest, LogToFileNoTouchesNoFile)
     log.WriteBlankLine();
     log.WriteRule('=', 77);
     log.WriteFormat("%s\n", "x");
-    log.WriteSessionStatistics(scan::Statistics());
+    log.WriteSessionStatistics(zorva::Statistics());
     log.Flush();
     log.Close();
     EXPECT_EQ(platform.fileOperations, 0);
@@ -309,7 +309,7 @@ TEST_F(LogFileTest, NeitherPathOpensThenLoggingStopsUntilTheSettingsChange)
 
     const int opens = platform.openCalls;
     log.WriteText("y\n");
-    log.WriteSessionStatistics(scan::Statistics());
+    log.WriteSessionStatistics(zorva::Statistics());
     EXPECT_EQ(platform.openCalls, opens);
     EXPECT_EQ(boxes.size(), 2u);
 
@@ -336,9 +336,9 @@ TEST_F(LogFileTest, FailedWritesAreSwallowedAndTheNextOnesTried)
     EXPECT_EQ(Body(), "kept\r\nwritten\r\n");
 }
 
-scan::Statistics SampleStatistics()
+zorva::Statistics SampleStatistics()
 {
-    scan::Statistics s;
+    zorva::Statistics s;
     s.Scanned = 1;
     s.Infected = 2;
     s.Modifications = 3;
@@ -367,8 +367,8 @@ TEST_F(LogFileTest, ScanStatisticsBlock)
 {
     std::vector<uint32_t> handedToAlerts;
     std::vector<uint32_t> handedToAgent;
-    log.SetStatisticsHandOffs([&](const scan::Statistics& s) { handedToAlerts.push_back(s.Infected); },
-                              [&](const scan::Statistics& s) { handedToAgent.push_back(s.Infected); });
+    log.SetStatisticsHandOffs([&](const zorva::Statistics& s) { handedToAlerts.push_back(s.Infected); },
+                              [&](const zorva::Statistics& s) { handedToAgent.push_back(s.Infected); });
     log.WriteText("C:\\x\\a.exe - OK\n");
     log.WriteScanStatistics(SampleStatistics());
     EXPECT_EQ(Body(), "C:\\x\\a.exe - OK\r\n\r\n" + kDashes + "Scan statistics\r\n" + kDashes + kSampleLines +
@@ -395,7 +395,7 @@ TEST_F(LogFileTest, StatisticsAreHandedOnEvenWhenNotLogged)
         CLogFile file(p, s);
         int alerts = 0;
         int agent = 0;
-        file.SetStatisticsHandOffs([&](const scan::Statistics&) { ++alerts; }, [&](const scan::Statistics&) { ++agent; });
+        file.SetStatisticsHandOffs([&](const zorva::Statistics&) { ++alerts; }, [&](const zorva::Statistics&) { ++agent; });
         file.WriteScanStatistics(SampleStatistics());
         file.WriteSessionStatistics(SampleStatistics());
         file.Flush();

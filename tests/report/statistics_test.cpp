@@ -3,8 +3,8 @@
 // instances a run keeps (drive, current scan, run total).
 #include <gtest/gtest.h>
 
-#include "core/scan/scan_counters.h"
-#include "core/scan/statistics.h"
+#include "common/scan_counters.h"
+#include "common/statistics.h"
 
 namespace zorva::scan {
 namespace {

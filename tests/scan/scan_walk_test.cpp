@@ -20,11 +20,11 @@
 #include "core/scan/exclusions.h"
 #include "core/scan/file_filter.h"
 #include "core/scan/file_scan_handler.h"
-#include "core/scan/scan_counters.h"
+#include "common/scan_counters.h"
 #include "core/scan/scan_job.h"
 #include "core/scan/scan_progress.h"
 #include "core/scan/scan_thread.h"
-#include "report/report_sink.h"
+#include "common/report_sink.h"
 #include "util/lists/mask_match.h"
 
 namespace zorva::scan {
@@ -74,7 +74,7 @@ public:
     RecordingController() { notify::SetController(this); }
     ~RecordingController() override { notify::SetController(nullptr); }
     void SendStatus(int status) override { statuses.push_back(status); }
-    void SendStatistics(const scan::Statistics&, uint64_t, uint32_t percentDone) override
+    void SendStatistics(const zorva::Statistics&, uint64_t, uint32_t percentDone) override
     {
         percentages.push_back(percentDone);
     }

@@ -16,7 +16,7 @@
 #include "core/scan/file_scan_handler.h"
 #include "core/scan/scan_file_system_win32.h"
 #include "core/scan/scan_job.h"
-#include "report/report_sink.h"
+#include "common/report_sink.h"
 #include "system/startup_services.h"
 
 namespace zorva::scan {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "report/report_sink.h"
+#include "common/report_sink.h"
 
 namespace zorva::test {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "config/command_line/run_flags.h"
-#include "core/scan/file_copy.h"
+#include "util/file_copy.h"
 #include "i18n/message_table.h"
 #include "system/restart_operations.h"
 #include "system/startup_services.h"
@@ -287,7 +287,7 @@ TEST_F(Folder, CopyReadsASourceHeldWithoutReadSharing)
                     nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     test::RecordingSink sink;
-    EXPECT_TRUE(scan::CopyFileThroughMapping(source.c_str(), Path("copy.bin").c_str(), false));
+    EXPECT_TRUE(zorva::CopyFileThroughMapping(source.c_str(), Path("copy.bin").c_str(), false));
     CloseHandle(holder);
     EXPECT_EQ(ReadAll(Path("copy.bin")), content);
     EXPECT_EQ(sink.log, "");
@@ -300,10 +300,10 @@ TEST_F(Folder, CopyCreatesMissingFoldersAndCopiesEmptyFiles)
     WriteAll(Path("empty.txt"), "");
     test::RecordingSink sink;
     EXPECT_TRUE(
-        scan::CopyFileThroughMapping(Path("a.txt").c_str(), Path("new\\deeper\\a.txt").c_str(), false));
+        zorva::CopyFileThroughMapping(Path("a.txt").c_str(), Path("new\\deeper\\a.txt").c_str(), false));
     EXPECT_EQ(ReadAll(Path("new\\deeper\\a.txt")), "hello");
     EXPECT_TRUE(
-        scan::CopyFileThroughMapping(Path("empty.txt").c_str(), Path("new\\empty.txt").c_str(), false));
+        zorva::CopyFileThroughMapping(Path("empty.txt").c_str(), Path("new\\empty.txt").c_str(), false));
     EXPECT_TRUE(Exists(Path("new\\empty.txt")));
     EXPECT_EQ(sink.log, "");
 }
@@ -313,20 +313,20 @@ TEST_F(Folder, CopyFailuresEachLogTheirLine)
     WriteAll(Path("a.txt"), "new");
     WriteAll(Path("b.txt"), "old");
     test::RecordingSink sink;
-    EXPECT_FALSE(scan::CopyFileThroughMapping(Path("a.txt").c_str(), Path("b.txt").c_str(), true));
+    EXPECT_FALSE(zorva::CopyFileThroughMapping(Path("a.txt").c_str(), Path("b.txt").c_str(), true));
     EXPECT_EQ(ReadAll(Path("b.txt")), "old");
     EXPECT_EQ(sink.log, "Error create file " + Path("b.txt") + " \n");
-    EXPECT_TRUE(scan::CopyFileThroughMapping(Path("a.txt").c_str(), Path("b.txt").c_str(), false));
+    EXPECT_TRUE(zorva::CopyFileThroughMapping(Path("a.txt").c_str(), Path("b.txt").c_str(), false));
     EXPECT_EQ(ReadAll(Path("b.txt")), "new");
 
     sink.log.clear();
-    EXPECT_FALSE(scan::CopyFileThroughMapping(Path("missing.txt").c_str(), Path("c.txt").c_str(), false));
+    EXPECT_FALSE(zorva::CopyFileThroughMapping(Path("missing.txt").c_str(), Path("c.txt").c_str(), false));
     EXPECT_EQ(sink.log, "Error open file, error_code=2 \n");
 
     // A folder cannot be created below a file.
     sink.log.clear();
     EXPECT_FALSE(
-        scan::CopyFileThroughMapping(Path("a.txt").c_str(), Path("b.txt\\sub\\c.txt").c_str(), false));
+        zorva::CopyFileThroughMapping(Path("a.txt").c_str(), Path("b.txt\\sub\\c.txt").c_str(), false));
     EXPECT_EQ(sink.log, "Error create directory to copy\n");
 }
 

@@ -123,7 +123,7 @@ int32_t FakeEngine::FetchDetection(char* name)
     return lastKind_;
 }
 
-bool FakeEngine::TakeServiceDetection(ServiceDetection* detection)
+bool FakeEngine::TakeServiceDetection(engine::ServiceDetection* detection)
 {
     if (kept_.empty())
         return false;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/scan/engine_calls.h"
+#include "core/engine/engine_calls.h"
 
 namespace zorva::scan::test {
 
@@ -26,7 +26,7 @@ struct FakeNode {
     int32_t openResult = 0;        // command 12 when unpacking
     int32_t endResult = 0x8000;    // command 13 after the last member
     std::vector<std::shared_ptr<FakeNode>> members;
-    std::vector<ServiceDetection> serviceDetections;  // kept after each pass, in order
+    std::vector<engine::ServiceDetection> serviceDetections;  // kept after each pass, in order
 };
 using Node = std::shared_ptr<FakeNode>;
 
@@ -34,11 +34,11 @@ Node File(std::vector<int32_t> results, int32_t kind = 0, std::string detection 
 Node Member(std::string name, int32_t result, int32_t kind = 0, std::string detection = {});
 Node Container(std::string name, std::vector<Node> members, int32_t type = 1);
 
-class FakeEngine final : public EngineCalls {
+class FakeEngine final : public engine::EngineCalls {
 public:
     void Add(const std::string& path, Node node) { files_[path] = std::move(node); }
     // A detection the service kept before the next scan begins (left over from another object).
-    void KeepLeftOver(const ServiceDetection& detection) { kept_.push_back(detection); }
+    void KeepLeftOver(const engine::ServiceDetection& detection) { kept_.push_back(detection); }
 
     int32_t ScanFile(int32_t cureAllowed, int32_t heuristic, const std::string& path, uint32_t size) override;
     int32_t ContainerType(const std::string& path) override;
@@ -47,7 +47,7 @@ public:
     int32_t ScanMember(uint8_t* memberRecord, int32_t heuristic) override;
     void CloseContainer(uint8_t* memberRecord) override;
     int32_t FetchDetection(char* name) override;
-    bool TakeServiceDetection(ServiceDetection* detection) override;
+    bool TakeServiceDetection(engine::ServiceDetection* detection) override;
     void RegisterCurrentObject(const std::string& path) override;
     void DropCurrentObject() override;
     std::string ReadableName(const std::string& path) override;
@@ -72,7 +72,7 @@ private:
     FakeNode* pending_ = nullptr;   // announced by command 11
     FakeNode* current_ = nullptr;   // the member of the last command 13
     FakeNode* lastScanned_ = nullptr;
-    std::deque<ServiceDetection> kept_;
+    std::deque<engine::ServiceDetection> kept_;
     int32_t lastKind_ = 0;
     std::string lastName_;
 };

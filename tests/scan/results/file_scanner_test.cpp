@@ -57,16 +57,16 @@ public:
 };
 
 // Records every action asked for; the file actions report, as until they exist.
-class RecordingActions final : public ScanActions {
+class RecordingActions final : public actions::ScanActions {
 public:
-    using ScanActions::ScanActions;
-    std::vector<ActionRequest> fileActions;
+    using actions::ScanActions::ScanActions;
+    std::vector<actions::ActionRequest> fileActions;
 
 protected:
-    ActionOutcome ApplyFileAction(const ActionRequest& request) override
+    actions::ActionOutcome ApplyFileAction(const actions::ActionRequest& request) override
     {
         fileActions.push_back(request);
-        return ScanActions::ApplyFileAction(request);
+        return actions::ScanActions::ApplyFileAction(request);
     }
 };
 
@@ -131,7 +131,7 @@ TEST_F(FileScannerTest, DetectionOfEachKindIsReportedCountedListedAndSent)
         SCOPED_TRACE(c.kind);
         FakeEngine engine;
         ScanCounters counters;
-        ScanActions actions(counters);
+        actions::ScanActions actions(counters);
         RecordingWindow window;
         RecordingController controller;
         FileScanner scanner(engine, actions, counters, settings_, &window, &controller);
@@ -198,7 +198,7 @@ TEST_F(FileScannerTest, DebugAndLogScannedSuffixes)
         FakeEngine engine;
         engine.Add("C:\\f.exe", File({c.result}, 1, "V"));
         ScanCounters counters;
-        ScanActions actions(counters);
+        actions::ScanActions actions(counters);
         RecordingWindow window;
         FileScanner scanner(engine, actions, counters, settings_, &window, nullptr);
         std::string log;
@@ -268,7 +268,7 @@ TEST_F(FileScannerTest, CureLoopScansAgainWithSizeZeroAndKeepsTheFirstResult)
         FakeEngine engine;
         engine.Add("C:\\v.exe", File(c.passes, 1, "Test.Infected.A"));
         ScanCounters counters;
-        ScanActions actions(counters);
+        actions::ScanActions actions(counters);
         FileScanner scanner(engine, actions, counters, settings_, nullptr, nullptr);
         scanner.Hooks().log = [](const std::string&) {};
         EXPECT_EQ(scanner.ScanFile("C:\\v.exe", 1500), c.final);
@@ -336,7 +336,7 @@ TEST_F(FileScannerTest, DetectionServiceNamesTheDetection)
     const struct {
         const char* label;
         int32_t engineResult;
-        ServiceDetection kept;
+        engine::ServiceDetection kept;
         const char* line;
         int32_t final;
         int commands18;
@@ -359,7 +359,7 @@ TEST_F(FileScannerTest, DetectionServiceNamesTheDetection)
         node->serviceDetections = {c.kept};
         engine.Add("C:\\h.exe", node);
         ScanCounters counters;
-        ScanActions actions(counters);
+        actions::ScanActions actions(counters);
         FileScanner scanner(engine, actions, counters, settings_, nullptr, nullptr);
         std::string log;
         scanner.Hooks().log = [&](const std::string& text) { log += text; };
@@ -576,7 +576,7 @@ TEST_F(FileScannerTest, MemberErrorsAreLoggedUnderLogScannedOrLogArchived)
         FakeEngine engine;
         engine.Add("C:\\c.zip", archive);
         ScanCounters counters;
-        ScanActions actions(counters);
+        actions::ScanActions actions(counters);
         FileScanner scanner(engine, actions, counters, settings_, nullptr, nullptr);
         std::string log;
         scanner.Hooks().log = [&](const std::string& text) { log += text; };

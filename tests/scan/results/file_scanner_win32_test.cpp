@@ -21,7 +21,7 @@
 #include "core/engine/engine_services.h"
 #include "core/engine/pe_allocator_win32.h"
 #include "core/engine/pe_lib.h"
-#include "core/scan/engine_calls_win32.h"
+#include "core/engine/engine_calls_win32.h"
 #include "core/scan/file_scanner.h"
 #include "i18n/message_table.h"
 #include "tests/components/engine/engine_samples.h"
@@ -97,9 +97,9 @@ protected:
     std::string folder_;
     std::vector<std::string> files_;
     config::ZorvaMainSettings settings_;
-    Win32EngineCalls calls_;
+    engine::Win32EngineCalls calls_;
     ScanCounters counters_;
-    ScanActions actions_{counters_};
+    actions::ScanActions actions_{counters_};
     FileScanner scanner_{calls_, actions_, counters_, settings_, nullptr, nullptr};
     std::string log_;
     int32_t runMask_ = 0;

@@ -1,0 +1,37 @@
+// common/report_sink.h
+// Where the program's reports go: log text and message boxes. The start-up
+// installs one sink for the process; the log file and the prompt routine
+// take its place as they are built. Tests install a recording sink.
+// Platform-independent.
+#pragma once
+
+#include <cstdarg>
+#include <string>
+
+namespace zorva {
+
+enum class BoxKind { kInformation, kQuestion, kWarning, kError };
+
+class ReportSink {
+public:
+    virtual ~ReportSink() = default;
+    // Appends text to the log exactly as given (line ends are the caller's).
+    virtual void LogText(const std::string& text) = 0;
+    // Shows a message box through the prompt routine; returns the answer
+    // (the box's default when prompts are off).
+    virtual int ShowBox(const std::string& text, BoxKind kind) = 0;
+};
+
+// The process's sink. Never null: a sink that drops everything stands in
+// until the start-up installs the real one.
+ReportSink& Reports();
+// Installs `sink` (not owned; null restores the silent one) and returns the previous sink.
+ReportSink* SetReportSink(ReportSink* sink);
+
+// printf into a string of whatever length the text needs.
+std::string FormatText(const char* format, va_list args);
+
+// printf-style helper for the log.
+void LogFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace zorva

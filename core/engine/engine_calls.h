@@ -1,0 +1,60 @@
+// core/engine/engine_calls.h
+// What the per-file scan asks of the engine and of the engine's file
+// services: scan a file (command 4), walk a container (11 to 15), fetch the
+// detection (18), take the detection the detection service kept for the
+// current object, register and drop the current object, and find the name
+// under which a file can be opened. The Win32 program drives the mapped
+// engine (engine_calls_win32.h); tests script a fake one.
+// Platform-independent.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zorva::engine {
+
+// A detection the detection service reported for the current object.
+struct ServiceDetection {
+    std::string object;  // the name the engine reported it for
+    std::string name;
+    int32_t kind = 0;
+    int32_t flags = 0;
+};
+
+class EngineCalls {
+public:
+    virtual ~EngineCalls() = default;
+
+    // Command 4: the result word (-1 failure).
+    virtual int32_t ScanFile(int32_t cureAllowed, int32_t heuristic, const std::string& path, uint32_t size) = 0;
+    // Command 11: the container type of `path` (a file, or a member's full name).
+    virtual int32_t ContainerType(const std::string& path) = 0;
+    // Command 12: 0 when members follow.
+    virtual int32_t OpenContainer(int32_t unpack) = 0;
+    // Command 13 on the 8204-byte member record; 0x8000 = no further member.
+    virtual int32_t NextMember(uint8_t* memberRecord, int32_t bytesWanted) = 0;
+    // Command 14.
+    virtual int32_t ScanMember(uint8_t* memberRecord, int32_t heuristic) = 0;
+    // Command 15.
+    virtual void CloseContainer(uint8_t* memberRecord) = 0;
+    // Command 18: the kind; the name is written to `name` (129 bytes).
+    virtual int32_t FetchDetection(char* name) = 0;
+
+    // The detection service's kept detection (taken: a second call answers false).
+    virtual bool TakeServiceDetection(ServiceDetection* detection) = 0;
+
+    // The file service's current object.
+    virtual void RegisterCurrentObject(const std::string& path) = 0;
+    virtual void DropCurrentObject() = 0;
+
+    // The name to hand to the engine: `path` when it opens for reading (or is
+    // refused for access), else its short name when the folder lists the file
+    // under that long name, else `path`. An implementation may keep the file
+    // it opened as the current object for the engine.
+    virtual std::string ReadableName(const std::string& path) = 0;
+
+    // Member names come in the OEM code page; the program's texts are ANSI.
+    virtual std::string MemberNameToAnsi(const std::string& oemName) { return oemName; }
+};
+
+}  // namespace zorva::engine

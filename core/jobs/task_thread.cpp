@@ -1,0 +1,458 @@
+// core/jobs/task_thread.cpp
+#include "core/jobs/task_thread.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "config/command_line/run_flags.h"
+#include "config/process_settings.h"
+#include "i18n/message_format.h"
+#include "i18n/message_ids.h"
+#include "i18n/message_table.h"
+#include "common/report_sink.h"
+
+namespace zorva::jobs {
+namespace {
+
+// Stands in while no window is registered.
+notify::SilentJobWindow& TheNoWindow()
+{
+    static notify::SilentJobWindow window;
+    return window;
+}
+
+// How long the stop handler lets a finishing scan thread end by itself.
+constexpr uint32_t kStopGraceMilliseconds = 100;
+
+}  // namespace
+
+void JobObjectList::Add(const std::string& path)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    objects_.push_back(path);
+}
+
+std::vector<std::string> JobObjectList::Snapshot() const
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return objects_;
+}
+
+void JobObjectList::Replace(std::vector<std::string> objects)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    objects_ = std::move(objects);
+}
+
+void JobObjectList::Clear()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    objects_.clear();
+}
+
+bool JobObjectList::Empty() const
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return objects_.empty();
+}
+
+bool JobSignals::StopRequested() const { return owner_->StopRequested(); }
+
+void JobSignals::WaitWhilePaused() const { owner_->WaitWhilePaused(); }
+
+void JobSignals::Progress(const std::function<void()>& emit) const { owner_->Progress(emit); }
+
+ZorvaTaskThread::ZorvaTaskThread(TaskPlatform* platform, notify::JobWindow* window, JobObjectList* objects,
+                                 JobServices services, TempFileSystem* files, const std::string& programFolder,
+                                 bool anotherInstance)
+    : platform_(platform),
+      objects_(objects),
+      services_(std::move(services)),
+      requestEvent_(platform->CreateRequestEvent()),
+      jobLock_(platform->CreateJobLock()),
+      window_(window != nullptr ? window : &TheNoWindow()),
+      tempFiles_(files, PickTempListFile(files, programFolder, anotherInstance),
+                 [this] { Post(kRequestTempList); })
+{
+}
+
+ZorvaTaskThread::~ZorvaTaskThread()
+{
+    if (thread_ == nullptr)
+        return;
+    // A job still running is stopped first; a paused one is let go so it can see the stop.
+    stopFlag_ = true;
+    SetPaused(false);
+    running_ = false;
+    requestEvent_->Set();
+    thread_->Wait(kWaitForever);
+    if (scanThread_ != nullptr)
+        scanThread_->Wait(kWaitForever);
+}
+
+bool ZorvaTaskThread::Start()
+{
+    running_ = true;
+    thread_ = platform_->StartThread([this] { Loop(); });
+    if (thread_ == nullptr) {
+        running_ = false;
+        return false;
+    }
+    return true;
+}
+
+bool ZorvaTaskThread::Ended() { return ended_; }
+
+void ZorvaTaskThread::Join()
+{
+    if (thread_ != nullptr)
+        thread_->Wait(kWaitForever);
+}
+
+void ZorvaTaskThread::Post(uint32_t bits)
+{
+    {
+        std::lock_guard<std::mutex> hold(requestLock_);
+        requestWord_ |= bits;
+    }
+    requestEvent_->Set();
+}
+
+void ZorvaTaskThread::DiscardRequests()
+{
+    std::lock_guard<std::mutex> hold(requestLock_);
+    requestWord_ = 0;
+}
+
+void ZorvaTaskThread::SetClosePending() { closePending_ = true; }
+
+bool ZorvaTaskThread::IsBusy() const { return scanThreadExists_ || startupRunning_; }
+
+bool ZorvaTaskThread::Paused() const
+{
+    // Without the pause lock: the task thread notifies the window while it
+    // holds it, and the window thread may ask while handling a message.
+    return pausedView_;
+}
+
+uint32_t ZorvaTaskThread::PendingRequests() const
+{
+    std::lock_guard<std::mutex> hold(requestLock_);
+    return requestWord_;
+}
+
+void ZorvaTaskThread::SetWindow(notify::JobWindow* window)
+{
+    std::lock_guard<std::mutex> hold(windowLock_);
+    window_ = window != nullptr ? window : &TheNoWindow();
+}
+
+notify::JobWindow* ZorvaTaskThread::Window()
+{
+    // Only the pointer is read under the lock: a sent message waits for the
+    // window thread, which may itself be waiting for this lock.
+    std::lock_guard<std::mutex> hold(windowLock_);
+    return window_;
+}
+
+void ZorvaTaskThread::WaitWhilePaused() const
+{
+    std::unique_lock<std::mutex> hold(pauseLock_);
+    pauseChanged_.wait(hold, [this] { return !paused_; });
+}
+
+void ZorvaTaskThread::Progress(const std::function<void()>& emit) const
+{
+    std::unique_lock<std::mutex> hold(pauseLock_);
+    pauseChanged_.wait(hold, [this] { return !paused_; });
+    emit();
+}
+
+void ZorvaTaskThread::SetPaused(bool paused)
+{
+    {
+        std::lock_guard<std::mutex> hold(pauseLock_);
+        paused_ = paused;
+        pausedView_ = paused;
+    }
+    pauseChanged_.notify_all();
+}
+
+void ZorvaTaskThread::ClearBits(uint32_t bits)
+{
+    std::lock_guard<std::mutex> hold(requestLock_);
+    requestWord_ &= ~bits;
+}
+
+void ZorvaTaskThread::Loop()
+{
+    while (running_) {
+        requestEvent_->Wait();
+        if (!running_)
+            break;
+        const uint32_t word = PendingRequests();
+        if (word == 0)
+            continue;
+        const uint32_t bit = ChooseRequest(word, IsBusy());
+        if (bit == 0)
+            continue;  // waits for the job end, which wakes the loop again
+        Window()->PostBusyState(true);
+        Handle(bit);
+        Window()->PostBusyState(false);
+        const uint32_t rest = PendingRequests();
+        if (running_ && ChooseRequest(rest, IsBusy()) != 0)
+            requestEvent_->Set();
+    }
+    ended_ = true;
+}
+
+void ZorvaTaskThread::Handle(uint32_t bit)
+{
+    switch (bit) {
+    case kRequestMemory:
+        memoryFirst_ = true;
+        ClearBits(kRequestMemory);
+        break;
+    case kRequestStartup:
+        HandleStartup(false);
+        break;
+    case kRequestExpress:
+        HandleStartup(true);
+        break;
+    case kRequestScan:
+        HandleScan();
+        break;
+    case kRequestStop:
+        HandleStop();
+        break;
+    case kRequestTempList:
+        ClearBits(kRequestTempList);
+        tempFiles_.WriteListFile();
+        break;
+    case kRequestPause:
+        HandlePause();
+        break;
+    case kRequestExit:
+        HandleExit();
+        break;
+    default:
+        ClearBits(bit);
+        break;
+    }
+}
+
+bool ZorvaTaskThread::TryStart()
+{
+    if (IsBusy())
+        return false;
+    if (!services_.databasesLoaded() && !services_.loadDatabases()) {
+        services_.playErrorSound();
+        const char* text = i18n::Message(i18n::kMsgInvalidVirusDatabase);
+        LogFormat("%s\n", text);
+        if (!config::RunFlags().PromptsOff())
+            Reports().ShowBox(std::string(text) + "\n" + i18n::Message(i18n::kMsgSpecifyDatabasePath),
+                              BoxKind::kWarning);
+        return false;
+    }
+    jobLock_->Take();
+    return true;
+}
+
+bool ZorvaTaskThread::WindowAccepts()
+{
+    if (Window()->PrepareJob())
+        return true;
+    // The window keeps the job from starting: the lock goes back at once.
+    jobLock_->Release();
+    return false;
+}
+
+void ZorvaTaskThread::HandleStartup(bool express)
+{
+    const uint32_t bit = express ? kRequestExpress : kRequestStartup;
+    // A refused start drops the request; kept, it would be retried forever.
+    if (!TryStart() || !WindowAccepts()) {
+        ClearBits(bit);
+        return;
+    }
+    if (express) {
+        config::ZorvaMainSettings& scan = config::CurrentScanSettings();
+        savedCheckArchives_ = scan.CheckArchives;
+        savedCheckEMailFiles_ = scan.CheckEMailFiles;
+        expressSaved_ = true;
+        scan.CheckArchives = 0;
+        scan.CheckEMailFiles = 0;
+    }
+    if (!objects_->Empty()) {
+        savedObjects_ = objects_->Snapshot();
+        objectsSaved_ = true;
+    }
+    objects_->Clear();
+    ClearBits(bit);
+    stopFlag_ = false;
+    startupJob_ = true;
+    startupRunning_ = true;
+    Window()->SetStatusText(notify::kStatusActivity, i18n::Message(i18n::kMsgPreparingForScanning), false);
+    services_.runStartupCheck(JobSignals(this));
+    // The check has run on this thread; its job ends the way a scan's does.
+    Post(kRequestStop);
+}
+
+void ZorvaTaskThread::HandleScan()
+{
+    // Nothing queued: no job, so no job-start notification without its end.
+    if (objects_->Empty()) {
+        ClearBits(kRequestScan);
+        return;
+    }
+    int charge = 0;
+    if (services_.checkBattery() && platform_->RunsOnBattery(&charge)) {
+        char text[512];
+        std::snprintf(text, sizeof(text), i18n::MessageFormat(i18n::kMsgBatteryWarning), charge);
+        if (!platform_->AskYesNo(text)) {
+            ClearBits(kRequestScan);
+            return;
+        }
+    }
+    if (!TryStart() || !WindowAccepts()) {
+        ClearBits(kRequestScan);
+        return;
+    }
+    ClearBits(kRequestScan);
+    StartScanThread();
+}
+
+void ZorvaTaskThread::StartScanThread()
+{
+    const ThreadPriority priority = ScanThreadPriority(config::CurrentScanSettings().ScanPriority);
+    if (priority != ThreadPriority::kUnchanged)
+        platform_->SetCurrentThreadPriority(priority);
+    stopFlag_ = false;
+    SetPaused(false);
+    std::vector<std::string> objects = objects_->Snapshot();
+    {
+        std::lock_guard<std::mutex> hold(scanStartLock_);
+        scanThread_ = platform_->StartThread([this, objects] { ScanThreadBody(objects); });
+    }
+    if (scanThread_ == nullptr) {
+        // No thread, no job: it ends here so the window and the lock are not left waiting.
+        EndJob(false);
+        return;
+    }
+    scanThreadExists_ = true;
+}
+
+void ZorvaTaskThread::ScanThreadBody(std::vector<std::string> objects)
+{
+    Window()->PostBusyState(false);
+    if (memoryFirst_ && config::Settings().TestMemory) {
+        services_.sendControllerStatus(kControllerStatusMemory);
+        services_.runMemoryTest();
+    }
+    services_.sendControllerStatus(kControllerStatusScanning);
+    memoryFirst_ = false;
+    if (!stopFlag_) {
+        std::lock_guard<std::mutex> hold(scanStartLock_);
+        services_.runScanJob(objects, JobSignals(this));
+        if (services_.hostsFileChanged() && config::Settings().CheckHOSTSFile)
+            services_.restoreHosts();
+    }
+    // The task thread cleans up after the job.
+    Post(kRequestStop);
+}
+
+void ZorvaTaskThread::HandleStop()
+{
+    if (!scanThreadExists_ && !startupJob_) {
+        ClearBits(kRequestStop);  // no job: nothing to stop
+        return;
+    }
+    bool stopped = false;
+    if (scanThread_ != nullptr) {
+        if (Paused()) {
+            // Resume first; the pause handler posts the stop again.
+            Post(kRequestPause);
+            return;
+        }
+        if (!scanThread_->Wait(kStopGraceMilliseconds)) {
+            stopFlag_ = true;
+            scanThread_->Wait(kWaitForever);
+            // The stopped job's requests go; an exit and the temp list must
+            // not, or the program would never end or the list go stale.
+            ClearBits(kAllRequests & ~(kRequestExit | kRequestTempList));
+        }
+        stopped = stopFlag_;
+    }
+    EndJob(stopped);
+}
+
+void ZorvaTaskThread::EndJob(bool stopped)
+{
+    scanThread_.reset();
+    scanThreadExists_ = false;
+    startupRunning_ = false;
+    if (stopped || startupJob_)
+        objects_->Clear();
+    ClearBits(kRequestStop);
+    if (expressSaved_) {
+        config::ZorvaMainSettings& scan = config::CurrentScanSettings();
+        scan.CheckArchives = savedCheckArchives_;
+        scan.CheckEMailFiles = savedCheckEMailFiles_;
+        expressSaved_ = false;
+    }
+    Window()->JobEnded();
+    jobLock_->Release();
+    if (objectsSaved_) {
+        objects_->Replace(std::move(savedObjects_));
+        savedObjects_.clear();
+        objectsSaved_ = false;
+    }
+    // The memory test belongs to the next scan job: a startup check that
+    // runs first (the start-up requests memory, startup and scan at once)
+    // must not swallow it.
+    if (!startupJob_)
+        memoryFirst_ = false;
+    startupJob_ = false;
+    SetPaused(false);
+    if (exitPending_)
+        Post(kRequestExit);
+    else if (PendingRequests() != 0)
+        requestEvent_->Set();
+}
+
+void ZorvaTaskThread::HandlePause()
+{
+    ClearBits(kRequestPause);
+    if (!scanThreadExists_)
+        return;  // only a scan can be paused
+    {
+        // The state and its notification change together (see Progress). The
+        // window thread never takes this lock, so the notification may wait
+        // for it here.
+        std::lock_guard<std::mutex> hold(pauseLock_);
+        paused_ = !paused_;
+        pausedView_ = paused_;
+        Window()->NotifyPauseState(paused_);
+    }
+    pauseChanged_.notify_all();
+    if (PendingRequests() & kRequestStop)
+        Post(kRequestStop);
+}
+
+void ZorvaTaskThread::HandleExit()
+{
+    ClearBits(kRequestExit);
+    exitPending_ = true;
+    if (IsBusy()) {
+        if (closePending_)
+            Post(kRequestStop);
+        return;
+    }
+    tempFiles_.DeleteRunFiles();
+    running_ = false;
+    services_.endReloadThread();
+    std::lock_guard<std::mutex> hold(windowLock_);
+    window_->CloseFrame();
+}
+
+}  // namespace zorva::jobs

@@ -1,0 +1,139 @@
+// core/jobs/temp_file_lists.cpp
+#include "core/jobs/temp_file_lists.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+namespace zorva::jobs {
+namespace {
+
+bool EqualNoCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool StartsNoCase(const std::string& text, const std::string& prefix)
+{
+    return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool EndsNoCase(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && EqualNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::string TempListFileName(const std::string& programFolder, int number)
+{
+    return programFolder + kTempListBaseName + std::to_string(number);
+}
+
+bool IsListedTempFile(const std::string& line)
+{
+    if (line.size() < 6)
+        return false;
+    const size_t slash = line.find_last_of("\\/");
+    const std::string name = slash == std::string::npos ? line : line.substr(slash + 1);
+    return StartsNoCase(name, "zrv") && EndsNoCase(name, ".tmp") && name.size() >= 7;
+}
+
+void ProcessTempListFile(TempFileSystem* files, const std::string& listFile)
+{
+    std::string text;
+    if (files->ReadText(listFile, &text))
+        for (const std::string& line : SplitLines(text))
+            if (IsListedTempFile(line))
+                files->Delete(line);
+    files->Delete(listFile);
+}
+
+std::string PickTempListFile(TempFileSystem* files, const std::string& programFolder, bool anotherInstance)
+{
+    for (int number = 0; number < kMaxTempListFiles; ++number) {
+        const std::string name = TempListFileName(programFolder, number);
+        if (!files->Exists(name))
+            return name;
+        // Another instance may be using the lists it finds: leave them.
+        if (anotherInstance)
+            continue;
+        ProcessTempListFile(files, name);
+        if (!files->Exists(name))
+            return name;
+    }
+    return {};
+}
+
+TempFileLists::TempFileLists(TempFileSystem* files, std::string listFile, std::function<void()> postTempList)
+    : files_(files), listFile_(std::move(listFile)), postTempList_(std::move(postTempList))
+{
+}
+
+void TempFileLists::Add(const std::string& name, bool removed)
+{
+    const std::string longName = files_->LongFolderForm(name);
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        (removed ? removed_ : existing_).push_back(longName);
+    }
+    if (postTempList_)
+        postTempList_();
+}
+
+void TempFileLists::WriteListFile()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    for (const std::string& gone : removed_)
+        existing_.erase(std::remove_if(existing_.begin(), existing_.end(),
+                                       [&gone](const std::string& name) { return EqualNoCase(name, gone); }),
+                        existing_.end());
+    // Applied once: a later file that reuses a name must stay listed.
+    removed_.clear();
+    if (listFile_.empty())
+        return;
+    if (existing_.empty()) {
+        files_->Delete(listFile_);
+        return;
+    }
+    std::string text;
+    for (const std::string& name : existing_)
+        text += name + "\n";
+    files_->WriteText(listFile_, text);
+}
+
+void TempFileLists::DeleteRunFiles()
+{
+    WriteListFile();
+    if (!listFile_.empty())
+        ProcessTempListFile(files_, listFile_);
+    std::lock_guard<std::mutex> hold(lock_);
+    existing_.clear();
+}
+
+std::vector<std::string> TempFileLists::Existing() const
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return existing_;
+}
+
+}  // namespace zorva::jobs

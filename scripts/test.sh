@@ -8,6 +8,9 @@ cd "$root"
 
 bash scripts/host-setup.sh
 
+echo "== layers (no include points up)"
+python3 scripts/check-layers.py
+
 jobs=$(nproc)
 werror=-DZORVA_WERROR=ON
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/engine/database_files.h"
-#include "tests/engine/pe_builder.h"
+#include "tests/core/engine/database_files.h"
+#include "tests/core/engine/pe_builder.h"
 
 int main(int argc, char** argv)
 {

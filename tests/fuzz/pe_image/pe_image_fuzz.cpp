@@ -9,7 +9,7 @@
 
 #include "core/engine/pe_exports.h"
 #include "core/engine/pe_image.h"
-#include "tests/engine/simulated_allocator.h"
+#include "tests/core/engine/simulated_allocator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

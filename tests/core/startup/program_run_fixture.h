@@ -1,0 +1,139 @@
+// tests/core/startup/program_run_fixture.h
+// Runs the built zorva32w.exe from a folder of the test's making (engine,
+// databases, other files) with a profile folder of its own, and reads the
+// log it writes. Each test gets fresh folders, removed afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/build_paths.h"
+
+namespace zorva::test {
+
+inline std::string BinaryPath(const std::string& name) { return BuildTreePath("bin/" + name); }
+
+inline void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Removes a folder with everything below it.
+inline void RemoveTree(const std::string& folder)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = found.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            const std::string path = folder + "\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(path);
+            } else {
+                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(path.c_str());
+            }
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+class ProgramRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char temp[MAX_PATH];
+        ASSERT_NE(GetTempPathA(MAX_PATH, temp), 0u);
+        root = std::string(temp) + "zorva_run_" + std::to_string(GetCurrentProcessId()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        program = root + "\\program";
+        profile = root + "\\profile";
+        ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryA(program.c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryA(profile.c_str(), nullptr));
+        ASSERT_TRUE(CopyFileA(BinaryPath("zorva32w.exe").c_str(), (program + "\\zorva32w.exe").c_str(), FALSE));
+    }
+
+    void TearDown() override { RemoveTree(root); }
+
+    void CopyBuilt(const std::string& name, const std::string& subfolder = "")
+    {
+        const std::string folder = subfolder.empty() ? program : program + "\\" + subfolder;
+        CreateDirectoryA(folder.c_str(), nullptr);
+        ASSERT_TRUE(CopyFileA(BinaryPath(name).c_str(), (folder + "\\" + name).c_str(), FALSE)) << name;
+    }
+
+    // Starts `commandLine` with the test's profile and the program folder as
+    // its current folder; returns its exit code. With `output`, the child's
+    // standard output is collected there.
+    DWORD Start(std::string commandLine, std::string* output = nullptr)
+    {
+        SetEnvironmentVariableA("USERPROFILE", profile.c_str());
+        STARTUPINFOA startup{};
+        startup.cb = sizeof(startup);
+        HANDLE readEnd = nullptr;
+        HANDLE writeEnd = nullptr;
+        if (output != nullptr) {
+            SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+            if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+                ADD_FAILURE() << "cannot make a pipe: " << GetLastError();
+                return 0xFFFFFFFF;
+            }
+            SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+            startup.dwFlags = STARTF_USESTDHANDLES;
+            startup.hStdOutput = writeEnd;
+            startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+            startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        }
+        PROCESS_INFORMATION process{};
+        const BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, output != nullptr, 0,
+                                            nullptr, program.c_str(), &startup, &process);
+        if (writeEnd != nullptr)
+            CloseHandle(writeEnd);
+        if (!started) {
+            ADD_FAILURE() << "cannot start " << commandLine << ": " << GetLastError();
+            if (readEnd != nullptr)
+                CloseHandle(readEnd);
+            return 0xFFFFFFFF;
+        }
+        if (output != nullptr) {
+            char buffer[4096];
+            DWORD got = 0;
+            while (ReadFile(readEnd, buffer, sizeof(buffer), &got, nullptr) && got > 0)
+                output->append(buffer, got);
+            CloseHandle(readEnd);
+        }
+        EXPECT_EQ(WaitForSingleObject(process.hProcess, 120000), WAIT_OBJECT_0);
+        DWORD code = 0xFFFFFFFF;
+        GetExitCodeProcess(process.hProcess, &code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        log = ReadWholeFile(profile + "\\Zorvalab\\zorva32w.log");
+        return code;
+    }
+
+    // Runs the program with `arguments`; returns its exit code and leaves the log in `log`.
+    DWORD Run(const std::string& arguments) { return Start("\"" + program + "\\zorva32w.exe\" " + arguments); }
+
+    bool LogHas(const std::string& text) const { return log.find(text) != std::string::npos; }
+
+    std::string root;
+    std::string program;
+    std::string profile;
+    std::string log;
+};
+
+}  // namespace zorva::test

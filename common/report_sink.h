@@ -1,7 +1,7 @@
 // common/report_sink.h
 // Where the program's reports go: log text and message boxes. The start-up
-// installs one sink for the process; the log file and the prompt routine
-// take its place as they are built. Tests install a recording sink.
+// installs one sink for the process, which writes to the log file and shows
+// boxes through the prompt routine (LogReportSink). Tests install a recording sink.
 // Platform-independent.
 #pragma once
 

@@ -6,7 +6,7 @@ set -euo pipefail
 
 need_packages=(cmake ninja-build g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix
                binutils-mingw-w64-i686 wine wine32:i386 xvfb xauth googletest
-               clang libclang-rt-14-dev python3)
+               clang clang-format libclang-rt-14-dev python3)
 
 missing=()
 for package in "${need_packages[@]}"; do

@@ -3,8 +3,8 @@
 // the action code in effect and the result so far go in; the log text, the
 // report list's action-column text and the result bits to add come out.
 // Report and Ignore are complete here. Cure, Delete, Rename and Move go
-// through ApplyFileAction, which reports the object until the file actions
-// replace it (a derived class overrides it, and CureCopy).
+// through ApplyFileAction, which reports the object; a derived class may
+// override it, and CureCopy.
 // Platform-independent.
 #pragma once
 
@@ -42,16 +42,16 @@ public:
     ActionOutcome Apply(const ActionRequest& request);
 
     // After the action, for a result with 0x40: cure a copy of the object and
-    // have it replace the object at the restart. Not done yet: the result and
-    // the texts stay as they are.
+    // have it replace the object at the restart. Here nothing is done: the
+    // result and the texts stay as they are.
     virtual void CureCopy(const std::string& path, int32_t* result, std::string* logText, std::string* columnText);
 
     // The error sound (an incurable object that is only reported).
     std::function<void()> playErrorSound;
 
 protected:
-    // Cure, Delete, Rename and Move (on files and on containers). Until the
-    // file actions exist, the object is reported.
+    // Cure, Delete, Rename and Move (on files and on containers). Here the
+    // object is reported.
     virtual ActionOutcome ApplyFileAction(const ActionRequest& request);
 
     ActionOutcome Report(const ActionRequest& request);

@@ -8,7 +8,7 @@
 // this process; 54 is the top of the user address range + 1. The disk entries
 // answer as when the low-level disk library is not loaded (25, 26: 0; 21-24,
 // 56, 57: -1) and the memory entries (35, 37-49, 51-53, 55) as when there is no
-// process list or memory driver (-1), until those parts are wired in.
+// process list or memory driver (-1).
 // 29 and 58 are empty.
 #pragma once
 

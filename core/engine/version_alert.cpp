@@ -5,7 +5,7 @@ namespace zorva::engine {
 
 void WriteVersionAlert(const DatabaseList* /*databases*/)
 {
-    // Intentionally empty until the alert-file module provides the writer.
+    // Intentionally empty: the program writes no alert files.
 }
 
 }  // namespace zorva::engine

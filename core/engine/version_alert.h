@@ -1,7 +1,7 @@
 // core/engine/version_alert.h
 // The version alert (alert kind "ver") written after the engine or the
-// databases load. The alert files arrive with the alert-file module; until
-// then this hook writes nothing.
+// databases load. The program writes no alert files: this hook writes
+// nothing.
 #pragma once
 
 #include "core/engine/virbase.h"

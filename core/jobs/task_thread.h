@@ -67,11 +67,11 @@ struct JobServices {
     std::function<bool()> databasesLoaded = [] { return true; };
     std::function<bool()> loadDatabases = [] { return false; };
     std::function<void()> playErrorSound = [] {};
-    // The memory test; -1 until it exists.
+    // The memory test; the default answers -1.
     std::function<int()> runMemoryTest = [] { return -1; };
-    // The startup-object check, run on the task thread; an empty catalogue until it exists.
+    // The startup-object check, run on the task thread; the default checks nothing.
     std::function<void(const JobSignals& signals)> runStartupCheck = [](const JobSignals&) {};
-    // The scan job over `objects` on the scan thread; it ends at once until it exists.
+    // The scan job over `objects` on the scan thread; the default ends at once.
     std::function<void(const std::vector<std::string>& objects, const JobSignals& signals)> runScanJob =
         [](const std::vector<std::string>&, const JobSignals&) {};
     // The HOSTS check's finding and its restore.

@@ -1,8 +1,8 @@
 // core/notify/job_window_win32.h
 // Job control's notifications as window messages (WindowJobNotifier), and
-// the hidden message-only window that answers them while the main window
-// does not exist (CJobStandInWindow). The main window later takes the stand-
-// in's place by handling the same messages; job control does not change.
+// the hidden message-only window that answers them and shows nothing
+// (CJobStandInWindow). Any window that handles the same messages can take the
+// stand-in's place; job control does not change.
 #pragma once
 
 #include <windows.h>

@@ -42,7 +42,7 @@ public:
     // The job was asked to stop (the NS option is the walk's business).
     virtual bool StopRequested() { return false; }
     virtual ~ScanThreadBase();
-    // Bookkeeping around each object; nothing to do in this family yet.
+    // Bookkeeping around each object; nothing to do in this family.
     virtual void BookkeepingBegin() {}
     virtual void BookkeepingEnd() {}
     // True when the file should be scanned; `data` are its first bytes when

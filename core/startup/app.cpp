@@ -1,7 +1,6 @@
 // core/startup/app.cpp
-// The start of a run and its end. Each step keeps its place in the order the
-// program has always followed; the window, the settings, the command line and
-// the jobs join their steps as they are built.
+// The start of a run and its end. Step numbers below are those of
+// docs/startup.md, which says what each step does and why.
 #include "core/startup/app.h"
 
 #include <commctrl.h>
@@ -163,7 +162,7 @@ bool CZorva32wApp::RunStartUp()
 
 bool CZorva32wApp::StartJobControl()
 {
-    // What the main window will do at the start and the end of every job.
+    // What the window does at the start and the end of every job.
     notify::CJobStandInWindow::Hooks jobHooks;
     jobHooks.jobPrepared = [] { zorva::TheScanCounters().Current().Reset(); };
     jobHooks.jobEnded = [this] { log_.WriteScanStatistics(zorva::TheScanCounters().Current()); };
@@ -183,8 +182,8 @@ bool CZorva32wApp::StartJobControl()
     services.runScanJob = [this](const std::vector<std::string>& objects, const jobs::JobSignals& signals) {
         RunScanJob(objects, signals);
     };
-    // Memory scanning is not built yet: the step reports that memory cannot
-    // be scanned, as a failed memory test does, and the job goes on.
+    // The program scans no memory: the step reports that memory cannot be
+    // scanned, as a failed memory test does, and the job goes on.
     services.runMemoryTest = [] {
         ZORVA_INTERNAL_ERROR(Message(i18n::kMsgCannotScanMemory), 0);
         return -1;
@@ -434,9 +433,15 @@ int CZorva32wApp::Prompt(const std::string& text, BoxKind kind)
 int CZorva32wApp::ExitInstance()
 {
     // 1.
+<<<<<<< HEAD
     log_.WriteSessionStatistics(zorva::TheScanCounters().RunTotal());
     // Until the main window exists, a completed start-up stands for a window
     // that opened and closed: its save-all step runs here.
+=======
+    log_.WriteSessionStatistics(scan::TheScanCounters().RunTotal());
+    // There is no main window: a completed start-up stands for a window that
+    // opened and closed, so the save-all step of its closing runs here.
+>>>>>>> style-docs
     if (startUpCompleted_)
         SaveAllModified();
     // 4. The task thread's loop has ended with the exit request.

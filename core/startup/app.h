@@ -57,7 +57,7 @@ protected:
     void SaveAllModified() override;
 
 private:
-    // Steps 1 to 30; false when the run ends at once.
+    // Start-up steps 1 to 30 of docs/startup.md; false when the run ends at once.
     bool RunStartUp();
     bool LocateProgram();
     void CreateSettingsAndReadThem();
@@ -92,8 +92,8 @@ private:
     bool interactive_ = true;
     bool startUpCompleted_ = false;
     bool anotherInstance_ = false;
-    // Job control. Until the main window exists, a hidden stand-in window
-    // receives the job notifications and ends the message loop at exit.
+    // Job control. The window is a hidden stand-in: it receives the job
+    // notifications, shows nothing and ends the message loop at exit.
     jobs::Win32TaskPlatform taskPlatform_;
     std::unique_ptr<jobs::Win32TempFileSystem> tempFiles_;
     jobs::JobObjectList jobObjects_;

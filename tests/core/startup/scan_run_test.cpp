@@ -138,7 +138,7 @@ TEST_F(ScanRun, OneInfectedAndOneUnreadableFileGiveExitCode21)
 
 TEST_F(ScanRun, WithTheStartUpTestsOnTheRunStillScansAndEnds)
 {
-    // Memory scanning is not there yet: the memory test reports it as an
+    // The program scans no memory: the memory test reports that as an
     // internal error (no box under GO) and the scan goes on.
     Put("eicar.com", engine_samples::EicarFile());
     const DWORD exitCode = Run("/GO /QU \"" + tree + "\"");

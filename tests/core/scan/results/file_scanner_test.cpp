@@ -56,7 +56,7 @@ public:
     std::vector<std::string> folders;
 };
 
-// Records every action asked for; the file actions report, as until they exist.
+// Records every action asked for; the file actions report, as in the base class.
 class RecordingActions final : public actions::ScanActions {
 public:
     using actions::ScanActions::ScanActions;

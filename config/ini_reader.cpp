@@ -13,11 +13,6 @@
 namespace zorva::config {
 namespace {
 
-bool IsHeader(const IniLineTokens& line)
-{
-    return line.tokens.size() == 1 && !line.tokens[0].empty() && line.tokens[0][0] == '[';
-}
-
 // True when the line is accepted: a known key, a token count within the
 // key's bounds, and a value its reader takes.
 bool ReadKeyLine(const IniLineTokens& line)
@@ -47,8 +42,8 @@ void ReadPass(const std::vector<std::string>& lines, const char* wantedSection)
         TokenizeIniLine(text, &tokens);
         if (tokens.tokens.empty() && !tokens.overflow)
             continue;  // blanks or a comment
-        if (IsHeader(tokens)) {
-            inSection = EqualsIgnoreCase(tokens.tokens[0], wantedSection);
+        if (IsIniSectionHeader(tokens)) {
+            inSection = IsIniSection(tokens, wantedSection);
             continue;
         }
         if (!inSection)

@@ -32,6 +32,14 @@ void TokenizeIniLine(std::string_view line, IniLineTokens* out);
 // The file's lines without their line ends; empty lines are kept.
 std::vector<std::string> SplitIniLines(std::string_view bytes);
 
+// A section header, as the reader and the writer both see it: a line whose
+// first token begins with '['. Only a header whose one token is the name
+// opens that section, so "[Windows] ; ours" opens [Windows], while
+// "[My Section]" or "[Windows] old" opens a section of some other program:
+// its lines are neither read nor rewritten.
+bool IsIniSectionHeader(const IniLineTokens& line);
+bool IsIniSection(const IniLineTokens& header, std::string_view name);
+
 // Case-insensitive comparison of ASCII texts (keys, words, section names).
 bool EqualsIgnoreCase(std::string_view left, std::string_view right);
 bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);

@@ -97,6 +97,9 @@ void TokenizeIniLine(std::string_view line, IniLineTokens* out)
 
 std::vector<std::string> SplitIniLines(std::string_view bytes)
 {
+    constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+    if (bytes.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark)
+        bytes.remove_prefix(kUtf8ByteOrderMark.size());
     std::vector<std::string> lines;
     size_t start = 0;
     size_t at = 0;

@@ -29,7 +29,9 @@ struct IniLineTokens {
 
 void TokenizeIniLine(std::string_view line, IniLineTokens* out);
 
-// The file's lines without their line ends; empty lines are kept.
+// The file's lines without their line ends; empty lines are kept. A UTF-8
+// byte-order mark at the start (editors put one in front of the first line)
+// is not part of the first line.
 std::vector<std::string> SplitIniLines(std::string_view bytes);
 
 // A section header, as the reader and the writer both see it: a line whose

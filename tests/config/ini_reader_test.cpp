@@ -59,6 +59,14 @@ INSTANTIATE_TEST_SUITE_P(Table, HeaderTest,
                              return "Case" + std::to_string(row.index);
                          });
 
+TEST_F(SettingsTest, AByteOrderMarkInFrontOfTheFirstLineIsAccepted)
+{
+    EXPECT_EQ(ReadIni("\xEF\xBB\xBF[Windows]\r\nScanCD = Yes\r\n"), 0);
+    EXPECT_EQ(Settings().ScanCD, 1);
+    EXPECT_EQ(ReadIni("\xEF\xBB\xBF" "ScanFDD = Yes\n"), 0);
+    EXPECT_EQ(Settings().ScanFDD, 1);
+}
+
 TEST_F(SettingsTest, LinesBeforeTheFirstHeaderBelongToBothSections)
 {
     ReadIni("ScanCD = Yes\r\nBogus = 1\r\n[Common]\r\nScanCD = No\r\n");

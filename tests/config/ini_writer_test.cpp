@@ -330,6 +330,16 @@ TEST_F(WriterTest, OtherProgramsSectionsAreKeptWhateverTheirNames)
     EXPECT_EQ(IniText(), saved);
 }
 
+TEST_F(WriterTest, AByteOrderMarkDoesNotHideTheFirstHeader)
+{
+    Strings lines = Save("\xEF\xBB\xBF[Common]\r\nA=1\r\n[Windows]\r\nScanCD = Yes\r\n");
+    long common = IndexOf(lines, "[Common]");
+    ASSERT_NE(common, -1);
+    EXPECT_EQ(lines[common + 1], "A=1");
+    EXPECT_EQ(lines[0], "[Windows]");
+    EXPECT_EQ(IniText().find("\xEF\xBB\xBF"), std::string::npos);
+}
+
 TEST_F(WriterTest, EmptyListsAreWrittenAsTheKeyAlone)
 {
     CurrentScanSettings().FilesTypes.Clear();

@@ -55,7 +55,7 @@ void ReadPass(const std::vector<std::string>& lines, const char* wantedSection)
 
 }  // namespace
 
-int ReadIniFile(ZorvaMainSettings* record)
+int ReadIniFile(ZorvaMainSettings* record, ProcessSettings* settings)
 {
     if (!RunState().readIniFile)
         return 0;
@@ -63,12 +63,14 @@ int ReadIniFile(ZorvaMainSettings* record)
     if (!Platform().ReadWholeFile(RunState().iniPath, &bytes))
         return -1;
     SetIniRecord(record);
+    SetIniSettings(settings);
     InvalidLineList().Clear();
     std::vector<std::string> lines = SplitIniLines(bytes);
     ReadPass(lines, "[Common]");
     InvalidLineList().Clear();  // invalid lines of [Common] are not reported
     ReadPass(lines, "[Windows]");
     SetIniRecord(nullptr);
+    SetIniSettings(nullptr);
     return InvalidLineList().Count();
 }
 

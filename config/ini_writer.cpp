@@ -121,9 +121,10 @@ private:
 
 }  // namespace
 
-int WriteIniFile(ZorvaMainSettings* record)
+int WriteIniFile(ZorvaMainSettings* record, ProcessSettings* settings)
 {
     SetIniRecord(record);
+    SetIniSettings(settings);
     IniComposer composer;
     std::string old;
     if (Platform().ReadWholeFile(RunState().iniPath, &old))
@@ -131,6 +132,7 @@ int WriteIniFile(ZorvaMainSettings* record)
     composer.AddMissingKeys();
     bool written = Platform().ReplaceFile(RunState().iniPath, composer.Text());
     SetIniRecord(nullptr);
+    SetIniSettings(nullptr);
     return written ? 0 : -1;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/settings_fixture.h"
+#include "config/persisted_settings.h"
 #include "config/settings_lifecycle.h"
 #include "config/settings_save.h"
 
@@ -32,7 +33,7 @@ TEST_F(SaveTest, SaveCommandWritesRegistryThenFileThenHandsItToTheAgent)
         ++sentToAgent;
         fileWhenSent = IniText();
     };
-    Settings().ScanCD = 1;
+    ChangeSettings([](ProcessSettings& s, ZorvaMainSettings&) { s.ScanCD = 1; });
     EXPECT_EQ(SaveAllSettings(hooks), 0);
     EXPECT_EQ(sentToAgent, 1);
     EXPECT_NE(fileWhenSent.find("ScanCD = Yes"), std::string::npos);
@@ -45,7 +46,7 @@ TEST_F(SaveTest, NothingIsSavedWhileTheAgentForbidsChanges)
 {
     StartWith("[Windows]\r\nScanCD = No\r\n");
     hooks.changesAllowed = [] { return false; };
-    Settings().ScanCD = 1;
+    ChangeSettings([](ProcessSettings& s, ZorvaMainSettings&) { s.ScanCD = 1; });
     EXPECT_EQ(SaveAllSettings(hooks), -1);
     SaveSettingsAtExit(hooks);
     EXPECT_FALSE(Saved());
@@ -69,11 +70,13 @@ TEST_P(ExitRuleTest, SavesEverythingOnlyWhenAskedAndNotForbidden)
     const ExitCase& c = GetParam();
     StartWith(std::string("[Windows]\r\nScanCD = No\r\nAutoSaveSettings = ") + (c.autoSaveInFile ? "Yes" : "No") +
               "\r\n");
-    Settings().AutoSaveSettings = c.autoSaveNow;
+    ChangeSettings([&c](ProcessSettings& s, ZorvaMainSettings&) {
+        s.AutoSaveSettings = c.autoSaveNow;
+        s.ScanCD = 1;
+    });
     RunState().saveAtExit = c.ss;
     RunState().noSaveAtExit = c.ssMinus;
     RunState().scanIntervalAdvanced = c.intervalAdvanced;
-    Settings().ScanCD = 1;
     SaveSettingsAtExit(hooks);
     EXPECT_EQ(IniHas("ScanCD = Yes"), c.savesAll) << c.name;
     EXPECT_EQ(Saved(), c.savesAll) << c.name;
@@ -92,9 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SaveTest, WithoutSavingAChangedLanguageIsStillKept)
 {
     StartWith("[Windows]\r\nAutoSaveSettings = No\r\nLngFileName = \"de.lng\"\r\nScanCD = No\r\n[Other]\r\nk=v\r\n");
-    Settings().AutoSaveSettings = 0;
-    Settings().ScanCD = 1;  // a change that must not be saved
-    SetText(Settings().LngFileName, "fr.lng");
+    ChangeSettings([](ProcessSettings& s, ZorvaMainSettings&) {
+        s.AutoSaveSettings = 0;
+        s.ScanCD = 1;  // a change that must not be saved
+        SetText(s.LngFileName, "fr.lng");
+    });
     SaveSettingsAtExit(hooks);
     EXPECT_TRUE(Saved());
     EXPECT_TRUE(IniHas("LngFileName = \"fr.lng\""));
@@ -105,7 +110,7 @@ TEST_F(SaveTest, WithoutSavingAChangedLanguageIsStillKept)
 TEST_F(SaveTest, WithoutSavingAnUnchangedLanguageWritesNothing)
 {
     StartWith("[Windows]\r\nAutoSaveSettings = No\r\nLngFileName = \"de.lng\"\r\n");
-    Settings().ScanCD = 1;
+    ChangeSettings([](ProcessSettings& s, ZorvaMainSettings&) { s.ScanCD = 1; });
     SaveSettingsAtExit(hooks);
     EXPECT_FALSE(Saved());
 }
@@ -115,8 +120,10 @@ TEST_F(SaveTest, LanguageKeptAgainstTheDefaultsWhenTheFileIsGone)
     StartWith("[Windows]\r\nAutoSaveSettings = No\r\n");
     platform.PutFile(kIniPath, "");
     RunState().iniPath = "C:\\Zorva\\gone.ini";
-    SetText(Settings().LngFileName, "it.lng");
-    Settings().MaxLogSize = 3;
+    ChangeSettings([](ProcessSettings& s, ZorvaMainSettings&) {
+        SetText(s.LngFileName, "it.lng");
+        s.MaxLogSize = 3;
+    });
     SaveSettingsAtExit(hooks);
     std::string written = platform.File("C:\\Zorva\\gone.ini");
     EXPECT_NE(written.find("LngFileName = \"it.lng\"\r\n"), std::string::npos);

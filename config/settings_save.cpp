@@ -8,6 +8,9 @@
 #include "config/persisted_settings.h"
 #include "config/process_settings.h"
 #include "config/update_settings.h"
+#include "i18n/message_ids.h"
+#include "i18n/message_table.h"
+#include "report/report_sink.h"
 
 namespace zorva::config {
 namespace {
@@ -22,6 +25,13 @@ int WriteEverything(const SettingsSaveHooks& hooks)
     SettingsRecord& saved = PersistedSettings();
     WriteUpdateSettings(&saved.settings);
     int result = WriteIniFile(&saved.scan, &saved.settings);
+    if (result != 0) {
+        // The file still holds what it held; the user has to know that the
+        // settings were not kept.
+        const std::string text = RunState().iniPath + " - " + i18n::Message(i18n::kMsgWriteError);
+        Reports().LogText(text + "\n");
+        Reports().ShowBox(text, BoxKind::kError);
+    }
     if (hooks.sendToAgent)
         hooks.sendToAgent();
     return result;

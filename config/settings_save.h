@@ -15,7 +15,9 @@ struct SettingsSaveHooks {
 };
 
 // Both write the persisted record (persisted_settings.h), never the
-// command line's options for this run.
+// command line's options for this run. When the INI file cannot be written,
+// it keeps what it held and "<INI path> - Write error" goes to the log and
+// into an error box.
 //
 // The save-settings command: when changes are allowed, writes the update
 // settings to the registry, then the INI file, then hands the file to the

@@ -46,8 +46,9 @@ TEST_P(HeaderTest, OnlyTheWindowsHeaderOpensWindows)
     int invalid = ReadIni(std::string("[Windows]\r\n") + c.header + "\r\nScanNet = Yes\r\nNoSuchKey = 1\r\n");
     EXPECT_EQ(Settings().ScanNet, c.readsOn ? 1 : 0) << c.header;
     EXPECT_EQ(invalid, c.readsOn ? 1 : 0) << c.header;
-    if (c.readsOn)
+    if (c.readsOn) {
         EXPECT_EQ(InvalidLines(), Strings{"4:NoSuchKey = 1"}) << c.header;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HeaderTest,

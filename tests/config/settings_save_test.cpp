@@ -6,6 +6,8 @@
 #include "config/persisted_settings.h"
 #include "config/settings_lifecycle.h"
 #include "config/settings_save.h"
+#include "i18n/message_table.h"
+#include "support/recording_sink.h"
 
 namespace zorva::config::testing {
 namespace {
@@ -52,6 +54,62 @@ TEST_F(SaveTest, NothingIsSavedWhileTheAgentForbidsChanges)
     EXPECT_FALSE(Saved());
     EXPECT_FALSE(platform.HasKey(RegistryRoot::kLocalMachine, RunState().updaterKeyPath));
 }
+
+// A save that cannot be completed leaves the file as it was (no temporary
+// file either) and says so in the log and in an error box.
+struct FailedSaveCase {
+    const char* name;
+    bool temporaryFileRefused;
+    size_t writeLimit;  // bytes written before the write fails
+};
+
+class FailedSaveTest : public SaveTest, public ::testing::WithParamInterface<FailedSaveCase> {};
+
+TEST_P(FailedSaveTest, TheOldFileStaysAndTheFailureIsReported)
+{
+    const FailedSaveCase& c = GetParam();
+    ASSERT_TRUE(i18n::InitMessageTable());
+    zorva::test::RecordingSink sink;
+    const std::string before = "[Windows]\r\nScanCD = No\r\n[Other]\r\nx=1\r\n";
+    StartWith(before);
+    ChangeSettings([](ProcessSettings& s, ZorvaMainSettings&) { s.ScanCD = 1; });
+    const size_t files = platform.FileCount();
+    platform.failReplaceFile = c.temporaryFileRefused;
+    platform.replaceWriteLimit = c.writeLimit;
+    const std::string report = "C:\\Zorva\\zorva32.ini - Write error";
+
+    SaveSettingsAtExit(hooks);
+    EXPECT_EQ(IniText(), before) << c.name;
+    EXPECT_EQ(platform.FileCount(), files) << c.name;
+    EXPECT_EQ(sink.log, report + "\n") << c.name;
+    ASSERT_EQ(sink.boxes.size(), 1u) << c.name;
+    EXPECT_EQ(sink.boxes[0].text, report) << c.name;
+    EXPECT_EQ(sink.boxes[0].kind, BoxKind::kError) << c.name;
+
+    sink.log.clear();
+    EXPECT_EQ(SaveAllSettings(hooks), -1) << c.name;
+    EXPECT_EQ(sink.log, report + "\n") << c.name;
+    EXPECT_EQ(IniText(), before) << c.name;
+
+    // Once the file can be written again the save goes through, silently.
+    platform.failReplaceFile = false;
+    platform.replaceWriteLimit = std::string::npos;
+    sink.log.clear();
+    sink.boxes.clear();
+    EXPECT_EQ(SaveAllSettings(hooks), 0) << c.name;
+    EXPECT_TRUE(IniHas("ScanCD = Yes")) << c.name;
+    EXPECT_EQ(platform.FileCount(), files) << c.name;
+    EXPECT_EQ(sink.log, "") << c.name;
+    EXPECT_TRUE(sink.boxes.empty()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FailedSaveTest,
+                         ::testing::Values(FailedSaveCase{"no temporary file", true, std::string::npos},
+                                           FailedSaveCase{"write stops at once", false, 0},
+                                           FailedSaveCase{"write stops halfway", false, 20}),
+                         [](const ::testing::TestParamInfo<FailedSaveCase>& row) {
+                             return "Case" + std::to_string(row.index);
+                         });
 
 struct ExitCase {
     const char* name;

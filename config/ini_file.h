@@ -8,18 +8,20 @@
 #pragma once
 
 #include "config/main_settings.h"
+#include "config/process_settings.h"
 
 namespace zorva::config {
 
-// Reads the file into `record` (the current scan settings when null) and the
-// process-wide settings. Returns 0 at once when reading is switched off (NI),
-// -1 when the file cannot be opened, else the number of entries in the
-// invalid line list.
-int ReadIniFile(ZorvaMainSettings* record);
+// Reads the file into `record` (the current scan settings when null) and
+// `settings` (the process-wide settings when null). Returns 0 at once when
+// reading is switched off (NI), -1 when the file cannot be opened, else the
+// number of entries in the invalid line list.
+int ReadIniFile(ZorvaMainSettings* record, ProcessSettings* settings = nullptr);
 
-// Writes the file from `record` (the current scan settings when null) and the
-// process-wide settings. 0 on success, -1 when the file cannot be created or
-// written (it is then left as it was, as far as the platform allows).
-int WriteIniFile(ZorvaMainSettings* record);
+// Writes the file from `record` (the current scan settings when null) and
+// `settings` (the process-wide settings when null). 0 on success, -1 when the
+// file cannot be created or written (it is then left as it was, as far as the
+// platform allows).
+int WriteIniFile(ZorvaMainSettings* record, ProcessSettings* settings = nullptr);
 
 }  // namespace zorva::config

@@ -23,6 +23,7 @@ constexpr uint32_t kBytesPerKilobyte = 1024;
 constexpr int kMaxKilobytesHeldInBytes = static_cast<int>(UINT32_MAX / kBytesPerKilobyte);
 
 ZorvaMainSettings* g_record = nullptr;
+ProcessSettings* g_settings = nullptr;
 
 enum ListKey { kListFilesTypes, kListUserMasks, kListExcludePaths, kListExcludeFiles, kListVirusBase, kListCount };
 bool g_listFresh[kListCount] = {};
@@ -64,19 +65,19 @@ void Suppress(std::string& line)
 template <int PS::*Field>
 bool ReadBool(const IniTokens& tokens)
 {
-    return HasValue(tokens) && ParseBool(tokens[1], &(Settings().*Field));
+    return HasValue(tokens) && ParseBool(tokens[1], &(IniSettings().*Field));
 }
 
 template <int PS::*Field>
 void WriteBool(std::string& line)
 {
-    line += BoolWord(Settings().*Field);
+    line += BoolWord(IniSettings().*Field);
 }
 
 template <int PS::*Field>
 bool ReadForcedOn(const IniTokens&)
 {
-    Settings().*Field = 1;
+    IniSettings().*Field = 1;
     return true;
 }
 
@@ -84,24 +85,24 @@ template <size_t N, char (PS::*Field)[N]>
 bool ReadText(const IniTokens& tokens)
 {
     if (HasValue(tokens))  // a line without value leaves the setting as it is
-        SetText(Settings().*Field, Value(tokens, N - 1));
+        SetText(IniSettings().*Field, Value(tokens, N - 1));
     return true;
 }
 
 template <size_t N, char (PS::*Field)[N]>
 void WriteText(std::string& line)
 {
-    AppendQuoted(line, Settings().*Field);
+    AppendQuoted(line, IniSettings().*Field);
 }
 
 // Update settings: left out while the updater's registry values hold them.
 template <size_t N, char (PS::*Field)[N]>
 void WriteUpdateText(std::string& line)
 {
-    if (std::strcmp(Settings().*Field, kObsoleteParameter) == 0)
+    if (std::strcmp(IniSettings().*Field, kObsoleteParameter) == 0)
         Suppress(line);
     else
-        AppendQuoted(line, Settings().*Field);
+        AppendQuoted(line, IniSettings().*Field);
 }
 
 // A positive number, optionally with a lower bound.
@@ -111,23 +112,23 @@ bool ReadPositive(const IniTokens& tokens)
     int value;
     if (!HasValue(tokens) || !ParseNumber(tokens[1], &value) || value < Minimum)
         return false;
-    Settings().*Field = value;
+    IniSettings().*Field = value;
     return true;
 }
 
 template <int PS::*Field>
 void WriteNumber(std::string& line)
 {
-    line += std::to_string(Settings().*Field);
+    line += std::to_string(IniSettings().*Field);
 }
 
 template <int PS::*Field>
 void WriteNumberWhenSet(std::string& line)
 {
-    if (Settings().*Field == 0)
+    if (IniSettings().*Field == 0)
         Suppress(line);
     else
-        line += std::to_string(Settings().*Field);
+        line += std::to_string(IniSettings().*Field);
 }
 
 // Kilobytes in the file, bytes in the setting; 0 is "not set".
@@ -137,17 +138,17 @@ bool ReadKilobytes(const IniTokens& tokens)
     int value;
     if (!HasValue(tokens) || !ParseNumber(tokens[1], &value) || value < Minimum || value > kMaxKilobytesHeldInBytes)
         return false;
-    Settings().*Field = static_cast<uint32_t>(value) * kBytesPerKilobyte;
+    IniSettings().*Field = static_cast<uint32_t>(value) * kBytesPerKilobyte;
     return true;
 }
 
 template <uint32_t PS::*Field>
 void WriteKilobytesWhenSet(std::string& line)
 {
-    if (Settings().*Field == 0)
+    if (IniSettings().*Field == 0)
         Suppress(line);
     else
-        line += std::to_string(Settings().*Field / kBytesPerKilobyte);
+        line += std::to_string(IniSettings().*Field / kBytesPerKilobyte);
 }
 
 bool AcceptIgnored(const IniTokens&)
@@ -317,21 +318,21 @@ bool ReadRebootMode(const IniTokens& tokens)
 {
     int index = HasValue(tokens) ? FindWord(tokens[1], kRebootWords, 3) : -1;
     if (index < 0) {
-        Settings().RebootMode = kRebootPrompt;
+        IniSettings().RebootMode = kRebootPrompt;
         return false;
     }
-    Settings().RebootMode = index;
-    Settings().held.RebootMode = true;
+    IniSettings().RebootMode = index;
+    IniSettings().held.RebootMode = true;
     return true;
 }
 
 void WriteRebootMode(std::string& line)
 {
-    if (RunState().agentMode && !Settings().held.RebootMode) {
+    if (RunState().agentMode && !IniSettings().held.RebootMode) {
         Suppress(line);
         return;
     }
-    int mode = Settings().RebootMode;
+    int mode = IniSettings().RebootMode;
     line += (mode >= 0 && mode < 3) ? kRebootWords[mode] : "Prompt";
 }
 
@@ -339,20 +340,20 @@ bool ReadRenameFilesTo(const IniTokens& tokens)
 {
     if (!HasValue(tokens) || !IsValidRenameMask(tokens[1]))
         return false;
-    SetText(Settings().RenameFilesTo, tokens[1]);
+    SetText(IniSettings().RenameFilesTo, tokens[1]);
     return true;
 }
 
 void WriteRenameFilesTo(std::string& line)
 {
-    line += Settings().RenameFilesTo;
+    line += IniSettings().RenameFilesTo;
 }
 
 bool ReadMoveFilesTo(const IniTokens& tokens)
 {
     std::string written = Value(tokens);  // empty is allowed
-    SetText(Settings().MoveFilesTo, written);
-    SetText(Settings().MoveFilesToExpanded, ExpandEnvRefs(written));
+    SetText(IniSettings().MoveFilesTo, written);
+    SetText(IniSettings().MoveFilesToExpanded, ExpandEnvRefs(written));
     return true;
 }
 
@@ -360,7 +361,7 @@ bool ReadLogFileName(const IniTokens& tokens)
 {
     std::string name = Value(tokens);
     if (!name.empty())  // an empty value keeps the current name
-        SetText(Settings().LogFileName, name);
+        SetText(IniSettings().LogFileName, name);
     return true;
 }
 
@@ -371,26 +372,26 @@ bool ReadLogFormat(const IniTokens& tokens)
     int index = HasValue(tokens) ? FindWord(tokens[1], kLogFormatWords, 3) : -1;
     if (index < 0)
         return false;
-    Settings().LogFormat = index == 0 ? kLogAnsi : kLogOem;
+    IniSettings().LogFormat = index == 0 ? kLogAnsi : kLogOem;
     return true;
 }
 
 void WriteLogFormat(std::string& line)
 {
-    line += Settings().LogFormat == kLogOem ? "OEM" : "ANSI";
+    line += IniSettings().LogFormat == kLogOem ? "OEM" : "ANSI";
 }
 
 bool ReadLngFileName(const IniTokens& tokens)
 {
-    SetText(Settings().LngFileName, Value(tokens));
+    SetText(IniSettings().LngFileName, Value(tokens));
     return true;
 }
 
 bool ReadTempPath(const IniTokens& tokens)
 {
     std::string written = Value(tokens);
-    SetText(Settings().TempPath, written);
-    Settings().held.TempPath = true;
+    SetText(IniSettings().TempPath, written);
+    IniSettings().held.TempPath = true;
     if (written.empty())
         return true;
     std::string folder = MakeAbsoluteToProgram(ExpandEnvRefs(written));
@@ -404,8 +405,8 @@ bool ReadTempPath(const IniTokens& tokens)
 
 void WriteTempPath(std::string& line)
 {
-    if (Settings().held.TempPath)
-        AppendQuoted(line, Settings().TempPath);
+    if (IniSettings().held.TempPath)
+        AppendQuoted(line, IniSettings().TempPath);
     else
         Suppress(line);
 }
@@ -413,7 +414,7 @@ void WriteTempPath(std::string& line)
 bool ReadProgressBar(const IniTokens& tokens)
 {
     if (HasValue(tokens) && tokens[1].size() == kProgressBarLength)
-        SetText(Settings().ProgressBar, tokens[1]);
+        SetText(IniSettings().ProgressBar, tokens[1]);
     return true;
 }
 
@@ -423,38 +424,38 @@ bool ReadProgressBarColor(const IniTokens& tokens)
     if (!HasValue(tokens) || !ParseNumber(tokens[1], &value))
         return false;
     if (value >= 1 && value <= 128)
-        Settings().ProgressBarColor = value;
+        IniSettings().ProgressBarColor = value;
     return true;
 }
 
 bool ReadEnginePath(const IniTokens& tokens)
 {
     std::string written = Value(tokens);
-    SetText(Settings().EnginePath, written);
-    SetText(Settings().EnginePathExpanded, ExpandEnvRefs(written));
-    Settings().held.EnginePath = true;
+    SetText(IniSettings().EnginePath, written);
+    SetText(IniSettings().EnginePathExpanded, ExpandEnvRefs(written));
+    IniSettings().held.EnginePath = true;
     return true;
 }
 
 void WriteEnginePath(std::string& line)
 {
-    if (Settings().held.EnginePath)
-        AppendQuoted(line, Settings().EnginePath);
+    if (IniSettings().held.EnginePath)
+        AppendQuoted(line, IniSettings().EnginePath);
     else
         Suppress(line);
 }
 
 bool ReadAlertPath(const IniTokens& tokens)
 {
-    SetText(Settings().AlertPath, Value(tokens));
-    Settings().held.AlertPath = true;
+    SetText(IniSettings().AlertPath, Value(tokens));
+    IniSettings().held.AlertPath = true;
     return true;
 }
 
 void WriteAlertPath(std::string& line)
 {
-    if (Settings().held.AlertPath)
-        AppendQuoted(line, Settings().AlertPath);
+    if (IniSettings().held.AlertPath)
+        AppendQuoted(line, IniSettings().AlertPath);
     else
         Suppress(line);
 }
@@ -463,13 +464,13 @@ bool ReadShowTrayIcon(const IniTokens& tokens)
 {
     if (!ReadBool<&PS::ShowTrayIcon>(tokens))
         return false;
-    Settings().held.ShowTrayIcon = true;
+    IniSettings().held.ShowTrayIcon = true;
     return true;
 }
 
 void WriteShowTrayIcon(std::string& line)
 {
-    if (Settings().held.ShowTrayIcon)
+    if (IniSettings().held.ShowTrayIcon)
         WriteBool<&PS::ShowTrayIcon>(line);
     else
         Suppress(line);
@@ -482,15 +483,15 @@ bool ReadProxyMode(const IniTokens& tokens)
     int index = HasValue(tokens) ? FindWord(tokens[1], kProxyModeWords, 3) : -1;
     if (index < 0)
         return false;
-    Settings().ProxyMode = index;
-    Settings().ProxyModeObsolete = false;
+    IniSettings().ProxyMode = index;
+    IniSettings().ProxyModeObsolete = false;
     return true;
 }
 
 void WriteProxyMode(std::string& line)
 {
-    int mode = Settings().ProxyMode;
-    if (Settings().ProxyModeObsolete)
+    int mode = IniSettings().ProxyMode;
+    if (IniSettings().ProxyModeObsolete)
         Suppress(line);
     else
         line += (mode >= 0 && mode < 3) ? kProxyModeWords[mode] : "IEProxy";
@@ -503,25 +504,25 @@ bool ReadUpdateRebootMode(const IniTokens& tokens)
     int index = HasValue(tokens) ? FindWord(tokens[1], kUpdateRebootWords, 4) : -1;
     if (index < 0)
         return false;
-    Settings().UpdateRebootMode = index;
+    IniSettings().UpdateRebootMode = index;
     return true;
 }
 
 void WriteUpdateRebootMode(std::string& line)
 {
-    int mode = Settings().UpdateRebootMode;
+    int mode = IniSettings().UpdateRebootMode;
     line += (mode >= 0 && mode < 4) ? kUpdateRebootWords[mode] : "prompt";
 }
 
 bool ReadNextCheck(const IniTokens& tokens)
 {
-    return HasValue(tokens) && ParseCheckDate(tokens[1], &Settings().NextCheck);
+    return HasValue(tokens) && ParseCheckDate(tokens[1], &IniSettings().NextCheck);
 }
 
 void WriteNextCheck(std::string& line)
 {
-    if (RunState().nextCheckInForce && Settings().NextCheck.IsSet())
-        line += FormatCheckDate(Settings().NextCheck);
+    if (RunState().nextCheckInForce && IniSettings().NextCheck.IsSet())
+        line += FormatCheckDate(IniSettings().NextCheck);
     else
         Suppress(line);
 }
@@ -678,6 +679,16 @@ void SetIniRecord(ZorvaMainSettings* record)
 ZorvaMainSettings& IniRecord()
 {
     return g_record ? *g_record : CurrentScanSettings();
+}
+
+void SetIniSettings(ProcessSettings* settings)
+{
+    g_settings = settings;
+}
+
+ProcessSettings& IniSettings()
+{
+    return g_settings ? *g_settings : Settings();
 }
 
 void MarkIniListsForReading()

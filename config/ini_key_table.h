@@ -11,6 +11,7 @@
 
 #include "config/ini_tokenizer.h"
 #include "config/main_settings.h"
+#include "config/process_settings.h"
 
 namespace zorva::config {
 
@@ -39,6 +40,10 @@ const IniKeyDescriptor* FindIniKeyByPrefix(std::string_view line);
 // settings when null.
 void SetIniRecord(ZorvaMainSettings* record);
 ZorvaMainSettings& IniRecord();
+// The same for the process-wide settings: Settings() when null. The lists of
+// VirusBase and the run state are always the process's own.
+void SetIniSettings(ProcessSettings* settings);
+ProcessSettings& IniSettings();
 
 // Marks the five list keys (FilesTypes, UserMasks, ExcludePaths, ExcludeFiles,
 // VirusBase) so that the next line of each clears its list before appending.

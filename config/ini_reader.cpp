@@ -13,11 +13,6 @@
 namespace zorva::config {
 namespace {
 
-bool IsHeader(const IniLineTokens& line)
-{
-    return line.tokens.size() == 1 && !line.tokens[0].empty() && line.tokens[0][0] == '[';
-}
-
 // True when the line is accepted: a known key, a token count within the
 // key's bounds, and a value its reader takes.
 bool ReadKeyLine(const IniLineTokens& line)
@@ -47,8 +42,8 @@ void ReadPass(const std::vector<std::string>& lines, const char* wantedSection)
         TokenizeIniLine(text, &tokens);
         if (tokens.tokens.empty() && !tokens.overflow)
             continue;  // blanks or a comment
-        if (IsHeader(tokens)) {
-            inSection = EqualsIgnoreCase(tokens.tokens[0], wantedSection);
+        if (IsIniSectionHeader(tokens)) {
+            inSection = IsIniSection(tokens, wantedSection);
             continue;
         }
         if (!inSection)
@@ -60,7 +55,7 @@ void ReadPass(const std::vector<std::string>& lines, const char* wantedSection)
 
 }  // namespace
 
-int ReadIniFile(ZorvaMainSettings* record)
+int ReadIniFile(ZorvaMainSettings* record, ProcessSettings* settings)
 {
     if (!RunState().readIniFile)
         return 0;
@@ -68,12 +63,14 @@ int ReadIniFile(ZorvaMainSettings* record)
     if (!Platform().ReadWholeFile(RunState().iniPath, &bytes))
         return -1;
     SetIniRecord(record);
+    SetIniSettings(settings);
     InvalidLineList().Clear();
     std::vector<std::string> lines = SplitIniLines(bytes);
     ReadPass(lines, "[Common]");
     InvalidLineList().Clear();  // invalid lines of [Common] are not reported
     ReadPass(lines, "[Windows]");
     SetIniRecord(nullptr);
+    SetIniSettings(nullptr);
     return InvalidLineList().Count();
 }
 

@@ -45,6 +45,16 @@ bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix)
     return true;
 }
 
+bool IsIniSectionHeader(const IniLineTokens& line)
+{
+    return !line.tokens.empty() && !line.tokens[0].empty() && line.tokens[0][0] == '[';
+}
+
+bool IsIniSection(const IniLineTokens& header, std::string_view name)
+{
+    return header.tokens.size() == 1 && EqualsIgnoreCase(header.tokens[0], name);
+}
+
 void TokenizeIniLine(std::string_view line, IniLineTokens* out)
 {
     out->tokens.clear();
@@ -87,6 +97,9 @@ void TokenizeIniLine(std::string_view line, IniLineTokens* out)
 
 std::vector<std::string> SplitIniLines(std::string_view bytes)
 {
+    constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+    if (bytes.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark)
+        bytes.remove_prefix(kUtf8ByteOrderMark.size());
     std::vector<std::string> lines;
     size_t start = 0;
     size_t at = 0;

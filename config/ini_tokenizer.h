@@ -29,8 +29,18 @@ struct IniLineTokens {
 
 void TokenizeIniLine(std::string_view line, IniLineTokens* out);
 
-// The file's lines without their line ends; empty lines are kept.
+// The file's lines without their line ends; empty lines are kept. A UTF-8
+// byte-order mark at the start (editors put one in front of the first line)
+// is not part of the first line.
 std::vector<std::string> SplitIniLines(std::string_view bytes);
+
+// A section header, as the reader and the writer both see it: a line whose
+// first token begins with '['. Only a header whose one token is the name
+// opens that section, so "[Windows] ; ours" opens [Windows], while
+// "[My Section]" or "[Windows] old" opens a section of some other program:
+// its lines are neither read nor rewritten.
+bool IsIniSectionHeader(const IniLineTokens& line);
+bool IsIniSection(const IniLineTokens& header, std::string_view name);
 
 // Case-insensitive comparison of ASCII texts (keys, words, section names).
 bool EqualsIgnoreCase(std::string_view left, std::string_view right);

@@ -86,27 +86,24 @@ private:
         return start == std::string_view::npos ? std::string_view() : line.substr(start);
     }
 
-    // Section headers as the reader sees them: a line whose only token
-    // begins with '['. A line such as "[My Section]" (two tokens) is a key
-    // line to the reader, which keeps reading the section before it; were the
-    // writer to keep what follows as another section, the reader would take
-    // those lines as its own again after every save (list values piling up,
-    // saved values overridden). So it is a key line here too.
+    // Headers as the reader sees them (IsIniSectionHeader): were the writer
+    // to take a header the reader does not (or the other way round), the
+    // reader would take another program's lines as its own after a save, and
+    // list values would pile up with every save.
     static bool IsSectionHeader(std::string_view line)
     {
         IniLineTokens tokens;
         TokenizeIniLine(line, &tokens);
-        return tokens.tokens.size() == 1 && !tokens.tokens[0].empty() && tokens.tokens[0][0] == '[';
+        return IsIniSectionHeader(tokens);
     }
 
-    // The [Windows] header as the reader sees it, so "[Windows]  ; ours"
-    // counts too: a second [Windows] section kept behind the rewritten one
-    // would shadow the saved values at the next reading.
+    // "[Windows]  ; ours" counts too: a second [Windows] section kept behind
+    // the rewritten one would shadow the saved values at the next reading.
     static bool IsWindowsHeader(std::string_view line)
     {
         IniLineTokens tokens;
         TokenizeIniLine(line, &tokens);
-        return tokens.tokens.size() == 1 && EqualsIgnoreCase(tokens.tokens[0], kWindowsHeader);
+        return IsIniSection(tokens, kWindowsHeader);
     }
 
     // "Key = " plus the writer's value; false when the writer suppressed the key.
@@ -124,9 +121,10 @@ private:
 
 }  // namespace
 
-int WriteIniFile(ZorvaMainSettings* record)
+int WriteIniFile(ZorvaMainSettings* record, ProcessSettings* settings)
 {
     SetIniRecord(record);
+    SetIniSettings(settings);
     IniComposer composer;
     std::string old;
     if (Platform().ReadWholeFile(RunState().iniPath, &old))
@@ -134,6 +132,7 @@ int WriteIniFile(ZorvaMainSettings* record)
     composer.AddMissingKeys();
     bool written = Platform().ReplaceFile(RunState().iniPath, composer.Text());
     SetIniRecord(nullptr);
+    SetIniSettings(nullptr);
     return written ? 0 : -1;
 }
 

@@ -5,6 +5,7 @@
 
 #include "config/ini_tokenizer.h"
 #include "config/invalid_lines.h"
+#include "config/persisted_settings.h"
 #include "config/process_settings.h"
 
 namespace zorva::config {
@@ -36,6 +37,7 @@ void InitSettings(int argc, const char* const* argv, const SettingsStartup& star
     SlashOptions().Clear();
     InvalidLineList().Clear();
     ResetProcessSettings();
+    PersistRunSettings();
     RunState().temporaryFolder = BuildDefaultTemporaryFolder();
     RunState().iniPath = BuildDefaultIniPath();
     RunState().readIniFile = true;

@@ -17,7 +17,7 @@ struct SettingsStartup {
 };
 
 // Installs the platform, empties the option and invalid-line lists, calls
-// ResetProcessSettings, sets the temporary folder and the INI path to their
+// ResetProcessSettings (the persisted record takes the defaults too), sets the temporary folder and the INI path to their
 // computed defaults, and runs the early command-line pass: each argument after
 // argv[0] that begins with `/` is stored without the slash in SlashOptions(),
 // every other one goes to `addScanObject`; then, in the order given, "NI" (any

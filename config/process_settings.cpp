@@ -88,9 +88,8 @@ std::string BuildDefaultTemporaryFolder()
     return FolderOfPath(paths.programFolder + paths.programFileName);
 }
 
-void ResetProcessSettings()
+void ResetSettingsRecord(ProcessSettings& s, ZorvaMainSettings& scan)
 {
-    ProcessSettings& s = Settings();
     s = ProcessSettings();
     s.RebootMode = kRebootPrompt;
     s.CheckHOSTSFile = 1;
@@ -157,12 +156,21 @@ void ResetProcessSettings()
     s.DisableHotReconfigure = 0;
     s.ShowTrayIcon = 1;
     s.held = ProcessSettings::HeldInFile();
+    scan.ResetDefaults();
+}
 
+void ResetVirusBaseLists()
+{
     VirusBaseList().Clear();
     VirusBaseList().AppendString(kDefaultVirusBase);
     VirusBaseExpandedList().Clear();
     VirusBaseExpandedList().AppendString(kDefaultVirusBase);
-    CurrentScanSettings().ResetDefaults();
+}
+
+void ResetProcessSettings()
+{
+    ResetSettingsRecord(Settings(), CurrentScanSettings());
+    ResetVirusBaseLists();
     ResetUpdaterRegistryValues();
 }
 

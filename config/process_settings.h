@@ -165,6 +165,10 @@ zvStringList& SlashOptions();               // command-line options without thei
 // Sets every process-wide setting, and the current scan settings, to its
 // default, and builds the default log file name. Leaves the run state alone.
 void ResetProcessSettings();
+// The parts of it: one record of settings to the defaults (the process's own
+// or another), and the VirusBase lists.
+void ResetSettingsRecord(ProcessSettings& settings, ZorvaMainSettings& scan);
+void ResetVirusBaseLists();
 
 // The computed defaults.
 std::string BuildDefaultLogFileName();

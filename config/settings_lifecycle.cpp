@@ -4,6 +4,7 @@
 #include "config/app_profile.h"
 #include "config/ini_file.h"
 #include "config/invalid_lines.h"
+#include "config/persisted_settings.h"
 #include "config/process_settings.h"
 #include "config/settings_paths.h"
 #include "config/settings_platform.h"
@@ -45,6 +46,8 @@ StartupSettingsRead ReadStartupSettings()
     result.iniResult = ReadIniFile(nullptr);
     result.updaterKeyFound = ReadUpdateSettings();
     RunState().autoSaveAtStartup = Settings().AutoSaveSettings != 0;
+    // What the saves write; the command line changes only the run's copy.
+    PersistRunSettings();
     return result;
 }
 

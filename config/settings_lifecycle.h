@@ -50,7 +50,9 @@ struct StartupSettingsRead {
 
 // Step 13: ReadIniFile(null) (the defaults stay when the file cannot be
 // read), then ReadUpdateSettings; remembers AutoSaveSettings as read for the
-// save rules at exit. The command line is applied after this call.
+// save rules at exit, and what was read as the persisted record that the
+// saves write (persisted_settings.h). The command line is applied after this
+// call and changes only the run's settings.
 StartupSettingsRead ReadStartupSettings();
 
 // Step 16: one call of `writeLine` per entry of the invalid line list, with
@@ -79,9 +81,10 @@ struct StartupSettingsPaths {
 };
 StartupSettingsPaths ResolveStartupPaths();
 
-// Closing the main window: the save rules at exit (settings_save.h). The
-// command line sets RunState().saveAtExit (SS), RunState().noSaveAtExit (SS-)
-// and the check interval sets RunState().scanIntervalAdvanced (DA) before this.
+// Closing the main window: the save rules at exit (settings_save.h), which
+// write the persisted record. The command line sets RunState().saveAtExit
+// (SS), RunState().noSaveAtExit (SS-) and the check interval sets
+// RunState().scanIntervalAdvanced (DA) before this.
 void SaveSettingsOnClose(const SettingsSaveHooks& hooks);
 
 }  // namespace zorva::config

@@ -56,9 +56,12 @@ public:
     virtual bool CreateFolder(const std::string& path) = 0;
     // The whole file; false when it cannot be opened or read.
     virtual bool ReadWholeFile(const std::string& path, std::string* bytes) const = 0;
-    // Creates the file anew with these bytes. The file's attributes are kept
-    // (cleared while writing, so a read-only file can be replaced); a new file
-    // gets the archive attribute. False when it cannot be created or written.
+    // Gives the file these bytes as a whole: they are written to a temporary
+    // file in the same folder, which takes the file's place only once it is
+    // complete. False when that fails at any point; the file then holds what
+    // it held before (or is still missing) and no temporary file is left. The
+    // file's attributes are kept (a read-only file is replaced all the same);
+    // a new file gets the archive attribute.
     virtual bool ReplaceFile(const std::string& path, const std::string& bytes) = 0;
     // Opens (kRead) or opens or creates (kCreate) a key below the root; null
     // on failure. `created`, when given, tells whether kCreate made a new key.

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "util/file_replace_win32.h"
 #include "util/scoped_handle_win32.h"
 
 namespace zorva::config {
@@ -184,25 +185,7 @@ bool Win32SettingsPlatform::ReadWholeFile(const std::string& path, std::string* 
 
 bool Win32SettingsPlatform::ReplaceFile(const std::string& path, const std::string& bytes)
 {
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    bool existed = attributes != INVALID_FILE_ATTRIBUTES;
-    if (existed)
-        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    bool written = false;
-    {
-        FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr));
-        if (file.IsOpen()) {
-            DWORD done = 0;
-            written = WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) &&
-                      done == bytes.size();
-        }
-    }
-    if (existed)
-        SetFileAttributesA(path.c_str(), attributes);
-    else if (written)
-        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_ARCHIVE);
-    return written;
+    return ReplaceFileWhole(path, bytes, FILE_ATTRIBUTE_ARCHIVE);
 }
 
 std::unique_ptr<RegistryKey> Win32SettingsPlatform::OpenRegistryKey(RegistryRoot root, const std::string& path,

@@ -5,8 +5,12 @@
 #include <string>
 
 #include "config/ini_file.h"
+#include "config/persisted_settings.h"
 #include "config/process_settings.h"
 #include "config/update_settings.h"
+#include "i18n/message_ids.h"
+#include "i18n/message_table.h"
+#include "common/report_sink.h"
 
 namespace zorva::config {
 namespace {
@@ -18,8 +22,16 @@ bool ChangesAllowed(const SettingsSaveHooks& hooks)
 
 int WriteEverything(const SettingsSaveHooks& hooks)
 {
-    WriteUpdateSettings();
-    int result = WriteIniFile(nullptr);
+    SettingsRecord& saved = PersistedSettings();
+    WriteUpdateSettings(&saved.settings);
+    int result = WriteIniFile(&saved.scan, &saved.settings);
+    if (result != 0) {
+        // The file still holds what it held; the user has to know that the
+        // settings were not kept.
+        const std::string text = RunState().iniPath + " - " + i18n::Message(i18n::kMsgWriteError);
+        Reports().LogText(text + "\n");
+        Reports().ShowBox(text, BoxKind::kError);
+    }
     if (hooks.sendToAgent)
         hooks.sendToAgent();
     return result;
@@ -39,18 +51,22 @@ void SaveSettingsAtExit(const SettingsSaveHooks& hooks)
     if (!ChangesAllowed(hooks))
         return;
     const SettingsRunState& run = RunState();
-    bool saveAll = Settings().AutoSaveSettings || run.autoSaveAtStartup || run.saveAtExit || run.scanIntervalAdvanced;
+    SettingsRecord& saved = PersistedSettings();
+    bool saveAll = saved.settings.AutoSaveSettings || run.autoSaveAtStartup || run.saveAtExit ||
+                   run.scanIntervalAdvanced;
     if (saveAll && !run.noSaveAtExit) {
         WriteEverything(hooks);
         return;
     }
-    std::string chosenLanguage = Settings().LngFileName;
-    if (ReadIniFile(nullptr) == -1)
-        ResetProcessSettings();
-    if (chosenLanguage == Settings().LngFileName)
+    std::string chosenLanguage = saved.settings.LngFileName;
+    if (ReadIniFile(&saved.scan, &saved.settings) == -1) {
+        ResetSettingsRecord(saved.settings, saved.scan);
+        ResetVirusBaseLists();
+    }
+    if (chosenLanguage == saved.settings.LngFileName)
         return;
-    SetText(Settings().LngFileName, chosenLanguage);
-    ReadUpdateSettings();
+    SetText(saved.settings.LngFileName, chosenLanguage);
+    ReadUpdateSettings(&saved.settings);
     WriteEverything(hooks);
 }
 

@@ -25,9 +25,8 @@ struct UpdateTextValue {
     bool scrambled;
 };
 
-std::vector<UpdateTextValue> TextValues()
+std::vector<UpdateTextValue> TextValues(ProcessSettings& s)
 {
-    ProcessSettings& s = Settings();
     return {
         {"UpdateUrl", &UpdaterValues::UpdateUrl, s.UpdateURL, sizeof s.UpdateURL, false},
         {"UrlUser", &UpdaterValues::UrlUser, s.UserName, sizeof s.UserName, false},
@@ -50,9 +49,9 @@ void SetBuffer(char* buffer, size_t size, const std::string& text)
 }
 
 // The mode in force: the registry's while it holds it, else the INI file's.
-int& EffectiveProxyMode()
+int& EffectiveProxyMode(ProcessSettings& s)
 {
-    return Settings().ProxyModeObsolete ? g_registry.ProxyMode : Settings().ProxyMode;
+    return s.ProxyModeObsolete ? g_registry.ProxyMode : s.ProxyMode;
 }
 
 }  // namespace
@@ -91,14 +90,15 @@ std::string UnscramblePassword(const std::string& stored, const std::string& val
     return text.substr(0, text.find('\0'));
 }
 
-bool ReadUpdateSettings()
+bool ReadUpdateSettings(ProcessSettings* settings)
 {
+    ProcessSettings& s = settings ? *settings : Settings();
     std::unique_ptr<RegistryKey> key =
         Platform().OpenRegistryKey(RegistryRoot::kLocalMachine, RunState().updaterKeyPath, RegistryAccess::kRead, nullptr);
     if (!key)
         return false;
     std::string data;
-    for (const UpdateTextValue& value : TextValues()) {
+    for (const UpdateTextValue& value : TextValues(s)) {
         if (!key->ReadString(value.valueName, &data))
             continue;
         g_registry.*value.registry = value.scrambled ? UnscramblePassword(data, value.valueName) : data;
@@ -110,33 +110,34 @@ bool ReadUpdateSettings()
     int storedMode = key->ReadString("ProxyMode", &data) ? FindWord(data, kProxyModeWords, 3) : -1;
     if (storedMode >= 0) {
         g_registry.ProxyMode = storedMode;
-        Settings().ProxyModeObsolete = true;
+        s.ProxyModeObsolete = true;
     } else if (proxyStored) {
-        EffectiveProxyMode() = kProxyUser;
+        EffectiveProxyMode(s) = kProxyUser;
     }
-    if (EffectiveProxyMode() == kProxyUser && g_registry.UpdateProxy.empty())
-        EffectiveProxyMode() = kProxyDirect;
+    if (EffectiveProxyMode(s) == kProxyUser && g_registry.UpdateProxy.empty())
+        EffectiveProxyMode(s) = kProxyDirect;
     uint32_t showTrayIcon;
     if (key->ReadDword("ShowTrayIcon", &showTrayIcon))
-        Settings().ShowTrayIcon = showTrayIcon != 0;
+        s.ShowTrayIcon = showTrayIcon != 0;
     return true;
 }
 
-bool WriteUpdateSettings()
+bool WriteUpdateSettings(ProcessSettings* settings)
 {
+    ProcessSettings& s = settings ? *settings : Settings();
     SettingsPlatform& platform = Platform();
     const std::string& path = RunState().updaterKeyPath;
     bool existed = platform.OpenRegistryKey(RegistryRoot::kLocalMachine, path, RegistryAccess::kRead, nullptr) != nullptr;
     std::unique_ptr<RegistryKey> key = platform.OpenRegistryKey(RegistryRoot::kLocalMachine, path, RegistryAccess::kCreate, nullptr);
 
     // What the updater should have: the INI value, unless the registry holds the setting.
-    std::vector<UpdateTextValue> textValues = TextValues();
+    std::vector<UpdateTextValue> textValues = TextValues(s);
     UpdaterValues next = g_registry;
     for (const UpdateTextValue& value : textValues) {
         if (!HoldsMarker(value.iniBuffer))
             next.*value.registry = value.iniBuffer;
     }
-    next.ProxyMode = EffectiveProxyMode();
+    next.ProxyMode = EffectiveProxyMode(s);
 
     bool allWritten = key != nullptr;
     if (key) {
@@ -148,14 +149,14 @@ bool WriteUpdateSettings()
         allWritten = key->WriteString("UpdateProxy", next.UpdateProxy) && allWritten;
         int mode = next.ProxyMode >= 0 && next.ProxyMode < 3 ? next.ProxyMode : kProxyIE;
         allWritten = key->WriteString("ProxyMode", kProxyModeWords[mode]) && allWritten;
-        allWritten = key->WriteDword("ShowTrayIcon", Settings().ShowTrayIcon ? 1 : 0) && allWritten;
+        allWritten = key->WriteDword("ShowTrayIcon", s.ShowTrayIcon ? 1 : 0) && allWritten;
     }
 
     if (allWritten) {
         g_registry = next;
         for (const UpdateTextValue& value : textValues)
             SetBuffer(value.iniBuffer, value.iniBufferSize, kObsoleteParameter);
-        Settings().ProxyModeObsolete = true;
+        s.ProxyModeObsolete = true;
     } else if (!existed) {
         // Only the buffers that gave their value to the registry take it back;
         // the others still hold the INI file's own values.
@@ -163,9 +164,9 @@ bool WriteUpdateSettings()
             if (HoldsMarker(value.iniBuffer))
                 SetBuffer(value.iniBuffer, value.iniBufferSize, g_registry.*value.registry);
         }
-        if (Settings().ProxyModeObsolete) {
-            Settings().ProxyMode = g_registry.ProxyMode;
-            Settings().ProxyModeObsolete = false;
+        if (s.ProxyModeObsolete) {
+            s.ProxyMode = g_registry.ProxyMode;
+            s.ProxyModeObsolete = false;
         }
     }
     return allWritten;

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "config/process_settings.h"
+
 namespace zorva::config {
 
 // The updater's values as last read from or written to the registry.
@@ -26,13 +28,15 @@ const UpdaterValues& UpdaterRegistryValues();
 void ResetUpdaterRegistryValues();
 
 // Opens the key read-only and takes every value it holds (see the header
-// comment); true when the key exists.
-bool ReadUpdateSettings();
-// Creates the key and writes all eight values; true when every value was
-// written. Then the six INI buffers hold the marker; when a write failed and
-// the key did not exist before, the buffers that held the marker get their
-// values back so that the INI file keeps them.
-bool WriteUpdateSettings();
+// comment) into `settings` (the process-wide settings when null); true when
+// the key exists.
+bool ReadUpdateSettings(ProcessSettings* settings = nullptr);
+// Creates the key and writes all eight values from `settings` (the
+// process-wide settings when null); true when every value was written. Then
+// the six INI buffers hold the marker; when a write failed and the key did
+// not exist before, the buffers that held the marker get their values back so
+// that the INI file keeps them.
+bool WriteUpdateSettings(ProcessSettings* settings = nullptr);
 
 // Storing: the text padded with zero bytes to at least 64 bytes, byte i
 // increased by byte (i mod length) of the value's name. An empty text stays

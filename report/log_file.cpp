@@ -245,6 +245,10 @@ bool CLogFile::Prepare(const LogOptions& options, std::vector<Box>* boxes)
         headerPending_ = false;
         WriteHeader(options);
     }
+    if (!uncutPath_.empty()) {
+        Emit(options, uncutPath_ + " - " + Message(i18n::kMsgWriteError) + "\n");
+        uncutPath_.clear();
+    }
     return true;
 }
 
@@ -256,8 +260,8 @@ bool CLogFile::Open(const LogOptions& options, std::vector<Box>* boxes)
     if (truncateAtFirstWrite_) {
         if (!platform_.IsFolder(path))
             platform_.Truncate(path);
-    } else if (cutAtFirstWrite_ && !platform_.IsFolder(path)) {
-        ApplySizeLimit(path, options.maxSizeKb);
+    } else if (cutAtFirstWrite_ && !platform_.IsFolder(path) && !ApplySizeLimit(path, options.maxSizeKb)) {
+        uncutPath_ = path;
     }
     truncateAtFirstWrite_ = false;
     cutAtFirstWrite_ = false;
@@ -308,24 +312,24 @@ std::unique_ptr<LogStream> CLogFile::OpenCreatingFolders(const std::string& path
     return platform_.OpenAppend(path, error);
 }
 
-void CLogFile::ApplySizeLimit(const std::string& path, uint32_t maxSizeKb)
+bool CLogFile::ApplySizeLimit(const std::string& path, uint32_t maxSizeKb)
 {
     uint64_t length = 0;
     if (!platform_.FileLength(path, &length))
-        return;
+        return true;
     const uint64_t limit = static_cast<uint64_t>(maxSizeKb) * 1024u;
     if (length <= limit && length < kLogLengthAlwaysCut)
-        return;
+        return true;
     const uint64_t offset = length > limit ? length - limit : 0;
     const uint64_t tailLength = length - offset;
     if (tailLength > static_cast<uint64_t>(static_cast<size_t>(-1)))
-        return;
+        return true;
     std::string tail;
     if (!platform_.ReadRange(path, offset, static_cast<size_t>(tailLength), &tail))
-        return;
+        return true;
     // Keep whole lines only: the tail starts after its first line feed.
     const size_t lineFeed = tail.find('\n');
-    platform_.Rewrite(path, lineFeed == std::string::npos ? std::string() : tail.substr(lineFeed + 1));
+    return platform_.Rewrite(path, lineFeed == std::string::npos ? std::string() : tail.substr(lineFeed + 1));
 }
 
 void CLogFile::WriteHeader(const LogOptions& options)

@@ -97,7 +97,9 @@ private:
     bool Prepare(const LogOptions& options, std::vector<Box>* boxes);
     bool Open(const LogOptions& options, std::vector<Box>* boxes);
     std::unique_ptr<LogStream> OpenCreatingFolders(const std::string& path, uint32_t* error);
-    void ApplySizeLimit(const std::string& path, uint32_t maxSizeKb);
+    // False when the file was to be cut and could not be rewritten (it is
+    // then whole, at its old length).
+    bool ApplySizeLimit(const std::string& path, uint32_t maxSizeKb);
     void WriteHeader(const LogOptions& options);
     void Emit(const LogOptions& options, const std::string& text);
     void EmitBlankLine(const LogOptions& options);
@@ -127,6 +129,7 @@ private:
     bool truncateAtFirstWrite_ = false;
     bool cutAtFirstWrite_ = false;
     bool openFailed_ = false;
+    std::string uncutPath_;  // a log the size limit could not cut; noted in it once it is open
 };
 
 // The process's log for writers that do not get it handed (null until the

@@ -51,7 +51,10 @@ public:
     virtual bool FileLength(const std::string& path, uint64_t* length) = 0;
     // `length` bytes from `offset`; false when they cannot all be read.
     virtual bool ReadRange(const std::string& path, uint64_t offset, size_t length, std::string* bytes) = 0;
-    // Recreates the file empty and writes `bytes` unchanged.
+    // Gives the file `bytes` (unchanged) as a whole: they are written to a
+    // temporary file in the same folder, which takes the file's place only
+    // once it is complete. False when that fails at any point; the file then
+    // holds what it held before and no temporary file is left.
     virtual bool Rewrite(const std::string& path, const std::string& bytes) = 0;
 
     // The system's text for an error code, without a trailing line end.

@@ -1,6 +1,7 @@
 // report/log_platform_win32.cpp
 #include "report/log_platform_win32.h"
 
+#include "util/file_replace_win32.h"
 #include "util/local_date_time_win32.h"
 #include "util/scoped_handle_win32.h"
 
@@ -42,20 +43,6 @@ private:
 };
 
 using FileHandle = ScopedHandle;
-
-bool WriteAll(HANDLE file, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD written = 0;
-        const size_t left = bytes.size() - done;
-        const DWORD chunk = left > 0x10000000u ? 0x10000000u : static_cast<DWORD>(left);
-        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0)
-            return false;
-        done += written;
-    }
-    return true;
-}
 
 bool ReadRegistryString(HKEY root, const char* path, const char* name, std::string* value)
 {
@@ -203,13 +190,7 @@ bool Win32LogPlatform::ReadRange(const std::string& path, uint64_t offset, size_
 
 bool Win32LogPlatform::Rewrite(const std::string& path, const std::string& bytes)
 {
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsOpen())
-        return false;
-    if (SetFilePointer(file.Get(), 0, nullptr, FILE_BEGIN) != 0 || !SetEndOfFile(file.Get()))
-        return false;
-    return WriteAll(file.Get(), bytes);
+    return ReplaceFileWhole(path, bytes, FILE_ATTRIBUTE_ARCHIVE);
 }
 
 std::string Win32LogPlatform::SystemErrorText(uint32_t error) const

@@ -28,14 +28,19 @@ fi
 # Bookworm's qemu 7.2 spends most of a minute on every Wine start (it walks
 # page flags while Wine reserves its address space); qemu 10 from Debian 13
 # does not, so that one is fetched (a static binary without dependencies)
-# into /usr/local/bin without touching the system's package sources.
+# into /usr/local/bin without touching the system's package sources. It comes
+# from the Debian archive the machine already uses, with the suite trixie.
 qemu=/usr/local/bin/qemu-i386-10
 if ! /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
     if [ ! -x "$qemu" ]; then
         echo "host-setup: this kernel cannot run 32-bit programs; fetching qemu-user from Debian 13"
+        # shellcheck source=scripts/debian-archive.sh
+        . "$(dirname "${BASH_SOURCE[0]}")/debian-archive.sh"
+        archive=$(debian_archive_uri) \
+            || { echo "host-setup: no Debian main archive among the package sources in /etc/apt" >&2; exit 1; }
         apt_dir=$(mktemp -d)
         mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-        echo "deb http://deb.debian.org/debian trixie main" > "$apt_dir/sources.list"
+        echo "deb $archive trixie main" > "$apt_dir/sources.list"
         apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o Dir::Etc::SourceParts=/dev/null
                   -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
                   -o APT::Architecture=amd64 -o APT::Architectures=amd64)

@@ -83,14 +83,11 @@ std::vector<std::string> CopyListLines(const std::string& text)
     size_t at = 0;
     while (at < text.size()) {
         size_t end = text.find('\n', at);
-        std::string line;
-        if (end == std::string::npos) {
-            line = text.substr(at);
+        if (end == std::string::npos)
             end = text.size();
-        } else {
-            // The character before the line feed is the carriage return.
-            line = text.substr(at, end > at ? end - at - 1 : 0);
-        }
+        std::string line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         if (!line.empty())
             lines.push_back(line);
         at = end + 1;

@@ -42,8 +42,9 @@ void SetPagingFiles(std::vector<std::string> files);
 // the walk.
 std::vector<std::string> ParsePagingFilesValue(const char* data, size_t length);
 
-// The lines of a copy list: split at line feeds, the character before each
-// line feed dropped as the carriage return, empty lines skipped.
+// The lines of a copy list: split at line feeds, a carriage return at the
+// end of a line dropped (lines may end in CR LF or LF alone, the last one may
+// have no end), empty lines skipped.
 std::vector<std::string> CopyListLines(const std::string& text);
 // The quarantine target of a listed file: folder + name from its last
 // backslash on (a backslash put in front when it has none) + ".zvq".

@@ -7,6 +7,7 @@
 #include "config/command_line/option_table.h"
 #include "config/command_line/scan_interval.h"
 #include "config/invalid_lines.h"
+#include "config/persisted_settings.h"
 #include "config/process_settings.h"
 #include "config/settings_paths.h"
 #include "config/settings_platform.h"
@@ -108,7 +109,7 @@ bool CheckScanIntervalAtStartup()
     CommandLineRunFlags& flags = RunFlags();
     if (flags.scanIntervalDays == 0)
         return true;
-    CheckDate& nextCheck = Settings().NextCheck;
+    CheckDate nextCheck = Settings().NextCheck;
     if (!AdvanceNextCheck(&nextCheck, flags.scanIntervalDays, CommandLineSys().Now())) {
         char line[160];
         std::snprintf(line, sizeof line, i18n::MessageFormat(i18n::kMsgScanningSkipped), static_cast<unsigned>(nextCheck.year),
@@ -116,6 +117,8 @@ bool CheckScanIntervalAtStartup()
         Reports().LogText(std::string(line) + "\n");
         return false;
     }
+    // The new date is kept for the next run, unlike the options themselves.
+    ChangeSettings([&nextCheck](ProcessSettings& settings, ZorvaMainSettings&) { settings.NextCheck = nextCheck; });
     RunState().scanIntervalAdvanced = true;
     return true;
 }

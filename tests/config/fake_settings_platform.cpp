@@ -193,6 +193,8 @@ bool FakeSettingsPlatform::ReadWholeFile(const std::string& path, std::string* b
     return true;
 }
 
+// As the real platform does it: a temporary file next to the target takes
+// the bytes and then the target's place; a failed write throws it away.
 bool FakeSettingsPlatform::ReplaceFile(const std::string& path, const std::string& bytes)
 {
     std::string normal = Normal(path);
@@ -200,7 +202,14 @@ bool FakeSettingsPlatform::ReplaceFile(const std::string& path, const std::strin
     std::string parent = slash == std::string::npos ? std::string() : normal.substr(0, slash);
     if (failReplaceFile || (!parent.empty() && !IsFolder(parent)))
         return false;
-    files_[normal] = bytes;
+    const std::string temporary = parent + "\\zv" + std::to_string(replaceCount) + ".tmp";
+    files_[temporary] = bytes.substr(0, replaceWriteLimit);
+    if (bytes.size() > replaceWriteLimit) {
+        files_.erase(temporary);
+        return false;
+    }
+    files_[normal] = files_[temporary];
+    files_.erase(temporary);
     ++replaceCount;
     return true;
 }

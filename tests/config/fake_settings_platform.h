@@ -42,8 +42,13 @@ public:
     void PutDword(RegistryRoot root, const std::string& path, const std::string& name, uint32_t value);
     bool GetString(RegistryRoot root, const std::string& path, const std::string& name, std::string* data);
 
+    size_t FileCount() const { return files_.size(); }
+
     // Failures to inject.
-    bool failReplaceFile = false;
+    bool failReplaceFile = false;  // the temporary file of ReplaceFile cannot be created
+    // ReplaceFile's write stops after this many bytes (a full disk, a lost
+    // network share): the temporary file is incomplete and is thrown away.
+    size_t replaceWriteLimit = std::string::npos;
     bool failKeyCreation = false;           // kCreate of a key that does not exist fails
     bool failKeyOpenForWriting = false;     // kCreate fails even for an existing key
     std::set<std::string> failValueWrites;  // value names whose writes fail

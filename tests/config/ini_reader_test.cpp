@@ -30,12 +30,42 @@ TEST_F(SettingsTest, SectionHeadersCompareWithoutCaseAndAsAWhole)
     EXPECT_EQ(Settings().ScanCD, 0);
 }
 
-TEST_F(SettingsTest, AHeaderWithABlankIsAKeyLineAndLeavesTheSectionOpen)
+// Every line whose first token begins with '[' is a header; only a header
+// that is one token naming [Windows] opens it. Another program's section is
+// neither read nor reported, whatever its name.
+struct HeaderCase {
+    const char* header;
+    bool readsOn;  // the ScanNet line after it is read
+};
+
+class HeaderTest : public SettingsTest, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(HeaderTest, OnlyTheWindowsHeaderOpensWindows)
 {
-    int invalid = ReadIni("[Windows]\r\n[My Section]\r\nScanNet = Yes\r\n");
-    EXPECT_EQ(invalid, 1);
-    EXPECT_EQ(InvalidLines(), Strings{"2:[My Section]"});
-    EXPECT_EQ(Settings().ScanNet, 1);
+    const HeaderCase& c = GetParam();
+    int invalid = ReadIni(std::string("[Windows]\r\n") + c.header + "\r\nScanNet = Yes\r\nNoSuchKey = 1\r\n");
+    EXPECT_EQ(Settings().ScanNet, c.readsOn ? 1 : 0) << c.header;
+    EXPECT_EQ(invalid, c.readsOn ? 1 : 0) << c.header;
+    if (c.readsOn) {
+        EXPECT_EQ(InvalidLines(), Strings{"4:NoSuchKey = 1"}) << c.header;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HeaderTest,
+                         ::testing::Values(HeaderCase{"[windows]", true}, HeaderCase{"  [Windows] ; ours", true},
+                                           HeaderCase{"[My Section]", false}, HeaderCase{"[Other]", false},
+                                           HeaderCase{"[Windows] old", false}, HeaderCase{"[Windows ]", false},
+                                           HeaderCase{"[", false}),
+                         [](const ::testing::TestParamInfo<HeaderCase>& row) {
+                             return "Case" + std::to_string(row.index);
+                         });
+
+TEST_F(SettingsTest, AByteOrderMarkInFrontOfTheFirstLineIsAccepted)
+{
+    EXPECT_EQ(ReadIni("\xEF\xBB\xBF[Windows]\r\nScanCD = Yes\r\n"), 0);
+    EXPECT_EQ(Settings().ScanCD, 1);
+    EXPECT_EQ(ReadIni("\xEF\xBB\xBF" "ScanFDD = Yes\n"), 0);
+    EXPECT_EQ(Settings().ScanFDD, 1);
 }
 
 TEST_F(SettingsTest, LinesBeforeTheFirstHeaderBelongToBothSections)

@@ -81,7 +81,11 @@ INSTANTIATE_TEST_SUITE_P(Table, SplitLinesTest,
                          ::testing::Values(LinesCase{"a\r\nb\r\n", {"a", "b"}}, LinesCase{"a\nb", {"a", "b"}},
                                            LinesCase{"a\rb\r", {"a", "b"}}, LinesCase{"a\r\n\r\nb", {"a", "", "b"}},
                                            LinesCase{"a\n\rb", {"a", "", "b"}}, LinesCase{"", {}},
-                                           LinesCase{"\n", {""}}));
+                                           LinesCase{"\n", {""}},
+                                           // A UTF-8 byte-order mark belongs to no line, but only at the start.
+                                           LinesCase{"\xEF\xBB\xBF[Windows]\r\nx", {"[Windows]", "x"}},
+                                           LinesCase{"\xEF\xBB\xBF", {}},
+                                           LinesCase{"a\n\xEF\xBB\xBF" "b", {"a", "\xEF\xBB\xBF" "b"}}));
 
 TEST(IgnoreCaseTest, ComparesAsciiWithoutCase)
 {

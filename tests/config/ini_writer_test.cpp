@@ -304,35 +304,40 @@ INSTANTIATE_TEST_SUITE_P(
         ListBreakCase{"FilesTypes", {57, 2}, {"FilesTypes = <a>", "FilesTypes = <b>"}},
         ListBreakCase{"FilesTypes", {80, 1}, {"FilesTypes = <a>", "FilesTypes = <b>"}}));
 
-TEST_F(WriterTest, ABracketLineWithABlankIsNoHeaderForTheWriterEither)
+TEST_F(WriterTest, OtherProgramsSectionsAreKeptWhateverTheirNames)
 {
-    // The reader takes "[My Section]" as a (rejected) key line and the lines
-    // after it as part of [Windows]; the writer does the same, so saving and
-    // reading again neither piles up list values nor lets the old lines
-    // override what was saved.
-    platform.PutFile(kIniPath,
-                     "[Windows]\r\nFilesTypes = A\r\n[My Section]\r\nFilesTypes = B\r\nScanCD = Yes\r\n"
-                     "Foreign = 1\r\n[Other]\r\n[Not a header]\r\nkept = 1\r\n");
+    // A header with a blank, or with more after the name, opens another
+    // program's section for the reader and the writer alike: its lines stay
+    // as they are, and saving twice neither piles up list values nor lets
+    // those lines override what was saved.
+    const std::string mine = "[My Section]\r\nFilesTypes = B\r\nScanCD = Yes\r\n  Foreign = 1 ;theirs\r\n";
+    const std::string old = "[Windows] old\r\nScanCD = Yes\r\n";
+    platform.PutFile(kIniPath, "[Windows]\r\nFilesTypes = A\r\n" + mine + old);
     ReadIniFile(nullptr);
-    EXPECT_EQ(Elements(CurrentScanSettings().FilesTypes), (Strings{"A", "B"}));
-    Settings().ScanCD = 0;
+    EXPECT_EQ(Elements(CurrentScanSettings().FilesTypes), Strings{"A"});
+    EXPECT_EQ(Settings().ScanCD, 0);
     ASSERT_EQ(WriteIniFile(nullptr), 0);
     const std::string saved = IniText();
+    EXPECT_NE(saved.find("\r\n\r\n" + mine + "\r\n" + old), std::string::npos) << saved;
     Strings lines = CrLfLines(saved);
-    EXPECT_EQ(IndexOf(lines, "[My Section]"), -1);
-    EXPECT_EQ(IndexOf(lines, "Foreign = 1"), -1);
-    EXPECT_NE(IndexOf(lines, "FilesTypes = A,B"), -1);
+    EXPECT_NE(IndexOf(lines, "FilesTypes = A"), -1);
     EXPECT_NE(IndexOf(lines, "ScanCD = No"), -1);
-    long other = IndexOf(lines, "[Other]");
-    ASSERT_NE(other, -1);  // inside another section every line stays
-    EXPECT_EQ(lines[other + 1], "[Not a header]");
-    EXPECT_EQ(lines[other + 2], "kept = 1");
 
     ReadIniFile(nullptr);
-    EXPECT_EQ(Elements(CurrentScanSettings().FilesTypes), (Strings{"A", "B"}));
+    EXPECT_EQ(Elements(CurrentScanSettings().FilesTypes), Strings{"A"});
     EXPECT_EQ(Settings().ScanCD, 0);
     ASSERT_EQ(WriteIniFile(nullptr), 0);
     EXPECT_EQ(IniText(), saved);
+}
+
+TEST_F(WriterTest, AByteOrderMarkDoesNotHideTheFirstHeader)
+{
+    Strings lines = Save("\xEF\xBB\xBF[Common]\r\nA=1\r\n[Windows]\r\nScanCD = Yes\r\n");
+    long common = IndexOf(lines, "[Common]");
+    ASSERT_NE(common, -1);
+    EXPECT_EQ(lines[common + 1], "A=1");
+    EXPECT_EQ(lines[0], "[Windows]");
+    EXPECT_EQ(IniText().find("\xEF\xBB\xBF"), std::string::npos);
 }
 
 TEST_F(WriterTest, EmptyListsAreWrittenAsTheKeyAlone)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/app_profile.h"
+#include "config/persisted_settings.h"
 #include "config/settings_fixture.h"
 #include "config/settings_lifecycle.h"
 #include "config/update_settings.h"
@@ -143,18 +144,18 @@ TEST_F(SettingsTest, SaveOnCloseFollowsTheExitRules)
 {
     platform.PutFile(kIniPath, "[Windows]\r\nAutoSaveSettings = No\r\nScanPriority = 5\r\n");
     ReadStartupSettings();
-    CurrentScanSettings().ScanPriority = 30;
+    ChangeSettings([](ProcessSettings&, ZorvaMainSettings& scan) { scan.ScanPriority = 30; });
     SettingsSaveHooks hooks;
 
     SaveSettingsOnClose(hooks);  // AutoSaveSettings is off and nothing asked for saving
     EXPECT_NE(IniText().find("ScanPriority = 5\r\n"), std::string::npos);
 
-    CurrentScanSettings().ScanPriority = 30;
+    ChangeSettings([](ProcessSettings&, ZorvaMainSettings& scan) { scan.ScanPriority = 30; });
     RunState().saveAtExit = true;  // SS
     SaveSettingsOnClose(hooks);
     EXPECT_NE(IniText().find("ScanPriority = 30\r\n"), std::string::npos);
 
-    CurrentScanSettings().ScanPriority = 31;
+    ChangeSettings([](ProcessSettings&, ZorvaMainSettings& scan) { scan.ScanPriority = 31; });
     RunState().noSaveAtExit = true;  // SS- wins over SS
     SaveSettingsOnClose(hooks);
     EXPECT_EQ(IniText().find("ScanPriority = 31\r\n"), std::string::npos);

@@ -278,6 +278,40 @@ TEST_F(Win32SettingsTest, IniFileOnDiskKeepsItsAttributesAndANewOneIsArchived)
     EXPECT_EQ(ReadIniFile(nullptr), -1);
 }
 
+TEST_F(Win32SettingsTest, TheIniFileIsReplacedWholeOrNotAtAll)
+{
+    const std::string path = folder_ + "\\zorva32.ini";
+    cleanupFiles_.push_back(path);
+    RunState().iniPath = path;
+    const auto filesInFolder = [this] {
+        Strings names;
+        WIN32_FIND_DATAA found;
+        HANDLE find = FindFirstFileA((folder_ + "\\*").c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE)
+            return names;
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                names.push_back(found.cFileName);
+        } while (FindNextFileA(find, &found));
+        FindClose(find);
+        return names;
+    };
+    ASSERT_EQ(WriteIniFile(nullptr), 0);
+    const std::string saved = ReadFileBytes(path);
+    EXPECT_EQ(filesInFolder(), Strings{"zorva32.ini"});  // no temporary file is left
+
+    // Another program holds the file without letting it be replaced: the save
+    // fails and the file stays as it was.
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    CurrentScanSettings().ScanPriority = 3;
+    EXPECT_EQ(WriteIniFile(nullptr), -1);
+    CloseHandle(held);
+    EXPECT_EQ(ReadFileBytes(path), saved);
+    EXPECT_EQ(filesInFolder(), Strings{"zorva32.ini"});
+}
+
 TEST_F(Win32SettingsTest, EnvironmentFoldersAndTemporaryPath)
 {
     ASSERT_TRUE(SetEnvironmentVariableA("ZV_CFG_TEST", folder_.c_str()));

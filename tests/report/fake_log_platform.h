@@ -100,10 +100,19 @@ public:
         *bytes = it->second.substr(static_cast<size_t>(offset), length);
         return true;
     }
+    // As the real platform does it: a temporary file next to the target takes
+    // the bytes and then the target's place; a failed write throws it away.
     bool Rewrite(const std::string& path, const std::string& bytes) override
     {
         ++fileOperations;
-        files[path] = bytes;
+        const std::string temporary = path.substr(0, path.find_last_of('\\') + 1) + "zv.tmp";
+        files[temporary] = bytes.substr(0, rewriteWriteLimit);
+        if (bytes.size() > rewriteWriteLimit) {
+            files.erase(temporary);
+            return false;
+        }
+        files[path] = files[temporary];
+        files.erase(temporary);
         return true;
     }
     std::string SystemErrorText(uint32_t error) const override { return "system error " + std::to_string(error); }
@@ -143,6 +152,9 @@ public:
     std::map<std::string, std::string> files;
     std::vector<std::string> createdFolders;
     bool failWrites = false;
+    // Rewrite's write stops after this many bytes (a full disk): the
+    // temporary file is incomplete and is thrown away.
+    size_t rewriteWriteLimit = std::string::npos;
     int fileOperations = 0;
     int openCalls = 0;
     report::LocalDateTime now{2026, 1, 31, 8, 5, 9};

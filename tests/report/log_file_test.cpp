@@ -181,6 +181,26 @@ TEST_F(LogFileTest, SizeLimitKeepsTheLastKilobytesFromAWholeLine)
     EXPECT_EQ(old.substr(old.size() - 1024).find('\n') + 1, 1024 - kept.size());
 }
 
+TEST_F(LogFileTest, ACutThatCannotBeWrittenLeavesTheLogWholeAndSaysSo)
+{
+    std::string old;
+    for (int i = 0; old.size() < 5000; ++i)
+        old += "line " + std::to_string(i) + "\r\n";
+    platform.files[kLogPath] = old;
+    platform.rewriteWriteLimit = 100;  // the disk fills up while the cut log is written
+    settings.options.overwrite = false;
+    settings.options.limit = true;
+    settings.options.maxSizeKb = 1;
+    log.ApplyStartupLogOptions();
+    log.WriteText("new\n");
+
+    EXPECT_EQ(Body(), std::string(kLogPath) + " - Write error\r\nnew\r\n");
+    const std::string& now = platform.files[kLogPath];
+    EXPECT_EQ(now.compare(0, old.size() + 2 + kRule.size(), old + "\r\n" + kRule), 0) << "the old log is not whole";
+    EXPECT_EQ(platform.files.size(), 1u);  // no temporary file is left
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(LogFileTest, SizeLimitLeavesASmallLogAlone)
 {
     platform.files[kLogPath] = "old line\r\n";

@@ -58,6 +58,22 @@ void RemoveTree(const std::string& path)
     RemoveDirectoryA(path.c_str());
 }
 
+// The names of the files directly in a folder.
+std::vector<std::string> FileNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(found.cFileName);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    return names;
+}
+
 class LogWin32Test : public ::testing::Test {
 protected:
     void SetUp() override
@@ -196,6 +212,26 @@ TEST_F(LogWin32Test, LimitCutsA5000ByteLogToTheLastKilobyteFromAWholeLine)
     EXPECT_GT(kept.size(), 0u);
     EXPECT_EQ(old.substr(old.size() - kept.size()), kept);
     EXPECT_EQ(old[old.size() - kept.size() - 1], '\n');
+}
+
+TEST_F(LogWin32Test, TheCutLogReplacesTheOldOneWholeOrNotAtAll)
+{
+    const std::string path = folder + "\\cut.log";
+    const std::string old(3000, 'x');
+    WriteAll(path, old);
+    ASSERT_TRUE(platform.Rewrite(path, "tail\r\n"));
+    EXPECT_EQ(ReadAll(path), "tail\r\n");
+    EXPECT_EQ(FileNames(folder), std::vector<std::string>{"cut.log"});  // no temporary file is left
+
+    // Another program holds the log without letting it be replaced: the
+    // rewrite fails and the log stays as it was.
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(platform.Rewrite(path, "other\r\n"));
+    CloseHandle(held);
+    EXPECT_EQ(ReadAll(path), "tail\r\n");
+    EXPECT_EQ(FileNames(folder), std::vector<std::string>{"cut.log"});
 }
 
 TEST_F(LogWin32Test, OverwriteEmptiesTheLogOfTheLastRun)

@@ -64,8 +64,20 @@ TEST(CopyList, LinesAndTargets)
               (std::vector<std::string>{"C:\\x\\a.exe", "C:\\y\\b.dll"}));
     EXPECT_EQ(CopyListLines("one\r\n\r\ntwo"), (std::vector<std::string>{"one", "two"}));
     EXPECT_TRUE(CopyListLines("").empty());
+    EXPECT_TRUE(CopyListLines("\r\n\n").empty());
     EXPECT_EQ(QuarantineTarget("C:\\Q", "C:\\x\\a.exe"), "C:\\Q\\a.exe.zvq");
     EXPECT_EQ(QuarantineTarget("C:\\Q", "a.exe"), "C:\\Q\\a.exe.zvq");
+}
+
+// Lists written by other tools end their lines with LF alone, or leave the
+// last line without an end: every path stays whole.
+TEST(CopyList, LineEndsOfEveryKindKeepThePathWhole)
+{
+    const std::vector<std::string> expected{"C:\\x\\a.exe", "C:\\y\\b.dll"};
+    for (const char* text : {"C:\\x\\a.exe\nC:\\y\\b.dll\n", "C:\\x\\a.exe\nC:\\y\\b.dll",
+                             "C:\\x\\a.exe\r\nC:\\y\\b.dll", "C:\\x\\a.exe\r\nC:\\y\\b.dll\r",
+                             "C:\\x\\a.exe\n\nC:\\y\\b.dll\r\n"})
+        EXPECT_EQ(CopyListLines(text), expected) << text;
 }
 
 TEST(CopyList, EveryListedFileIsCopiedAndLogged)

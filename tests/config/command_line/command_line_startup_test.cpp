@@ -6,6 +6,8 @@
 #include "config/command_line/command_line_info.h"
 #include "config/command_line/list_files.h"
 #include "config/command_line/scan_interval.h"
+#include "config/persisted_settings.h"
+#include "config/settings_lifecycle.h"
 #include "i18n/message_format.h"
 
 namespace zorva::config::testing {
@@ -33,6 +35,64 @@ TEST_F(CommandLineTest, OptionsOverrideTheIniFile)
     EXPECT_EQ(CurrentScanSettings().ScanPriority, 10);
     EXPECT_EQ(CurrentScanSettings().CheckArchives, 0);
     EXPECT_STREQ(Settings().LngFileName, "francais.lng");
+}
+
+// An option overrides the file for its run only: the save at exit writes the
+// file's values back, whichever rule asks for the save, and the next run
+// without options works with them.
+struct OneRunCase {
+    std::vector<std::string> arguments;
+    std::vector<std::string> savedLines;  // lines the saved file holds
+};
+
+class OneRunOptionTest : public CommandLineTest, public ::testing::WithParamInterface<OneRunCase> {};
+
+TEST_P(OneRunOptionTest, TheSaveAtExitKeepsTheFilesValues)
+{
+    const OneRunCase& c = GetParam();
+    const std::string ini =
+        "[Windows]\r\nInfectedFiles = Report\r\nScanFiles = ByType\r\nScanPriority = 10\r\n"
+        "LngFileName = \"francais.lng\"\r\nLogFileName = \"D:\\logs\\zorva.log\"\r\n";
+    ASSERT_TRUE(StartAndApply(c.arguments, ini));
+    SaveSettingsOnClose(SettingsSaveHooks());
+    const std::string saved = IniText();
+    for (const std::string& line : c.savedLines)
+        EXPECT_NE(saved.find(line + "\r\n"), std::string::npos) << line << "\n" << saved;
+
+    ASSERT_TRUE(StartAndApply({}, saved));
+    EXPECT_EQ(CurrentScanSettings().InfectedFiles, kActionReport);
+    EXPECT_EQ(CurrentScanSettings().IncurableFiles, kActionReport);
+    EXPECT_EQ(Settings().TestStartup, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OneRunOptionTest,
+    ::testing::Values(
+        OneRunCase{{"/CU", "/TS-"}, {"InfectedFiles = Report", "IncurableFiles = Report", "TestStartup = Yes"}},
+        OneRunCase{{"/SS", "/CUD", "/SCP:40", "/AL"},
+                   {"InfectedFiles = Report", "IncurableFiles = Report", "ScanPriority = 10", "ScanFiles = ByType"}},
+        OneRunCase{{"/RP+C:\\x.log", "/NR", "/LNG:deutsch.lng", "/MWD"},
+                   {"LogFileName = \"D:\\logs\\zorva.log\"", "LogToFile = Yes", "OverwriteLog = No",
+                    "LngFileName = \"francais.lng\"", "ActionAdware = Report", "ActionJokes = Ignore"}}),
+    [](const ::testing::TestParamInfo<OneRunCase>& row) { return "Case" + std::to_string(row.index); });
+
+TEST_F(CommandLineTest, OptionsHoldForTheRunWhileLastingChangesAreSaved)
+{
+    system.now = {2026, 3, 10, 12, 0, 0};
+    ASSERT_TRUE(StartAndApply({"/CU", "/TS-", "/DA:3"}, "[Windows]\r\nScanCD = No\r\n"));
+    ASSERT_TRUE(CheckScanIntervalAtStartup());
+    ChangeSettings([](ProcessSettings& settings, ZorvaMainSettings&) { settings.ScanCD = 1; });
+    // The run goes on with its options.
+    EXPECT_EQ(CurrentScanSettings().InfectedFiles, kActionCure);
+    EXPECT_EQ(CurrentScanSettings().IncurableFiles, kActionDelete);
+    EXPECT_EQ(Settings().TestStartup, 0);
+
+    SaveSettingsOnClose(SettingsSaveHooks());
+    const std::string saved = IniText();
+    for (const char* line : {"ScanCD = Yes", "NextCheck = 03-13-2026", "InfectedFiles = Report",
+                             "IncurableFiles = Report", "TestStartup = Yes"})
+        EXPECT_NE(saved.find(std::string(line) + "\r\n"), std::string::npos) << line << "\n" << saved;
+    EXPECT_EQ(CurrentScanSettings().InfectedFiles, kActionCure);
 }
 
 TEST_F(CommandLineTest, NiInAnyCaseKeepsTheIniFileUnreadAndIsNotRejected)

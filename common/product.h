@@ -5,6 +5,8 @@
 namespace zorva {
 
 constexpr const char kProductName[] = "Zorva Scanner for Windows";
+// The component name that alert files and the internal-error report carry.
+constexpr const char kComponentName[] = "ZorvaGUI";
 constexpr const char kProgramFileName[] = "zorva32w.exe";
 constexpr const char kUpdaterFileName[] = "zorvaupw.exe";
 constexpr unsigned kVersionMajor = 5;

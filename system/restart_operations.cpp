@@ -21,12 +21,25 @@ void SetRestartNeeded()
         g_restartNeeded.store(1);
 }
 
+// The root the drive type is asked for: "X:\" of a drive path, "\\server\share\"
+// of a UNC path, empty (the current folder's drive) for a relative path.
+std::string RootOf(const std::string& path)
+{
+    if (path.size() >= 2 && path[1] == ':')
+        return path.substr(0, 2) + '\\';
+    if (path.rfind("\\\\", 0) == 0) {
+        const size_t serverEnd = path.find('\\', 2);
+        if (serverEnd == std::string::npos)
+            return path + '\\';
+        const size_t shareEnd = path.find('\\', serverEnd + 1);
+        return (shareEnd == std::string::npos ? path : path.substr(0, shareEnd)) + '\\';
+    }
+    return std::string();
+}
+
 bool IsRemote(RestartPlatform& platform, const std::string& existing)
 {
-    std::string root = existing;
-    if (root.empty() || root.back() != '\\')
-        root += '\\';
-    return platform.DriveType(root) == kDriveRemote;
+    return platform.DriveType(RootOf(existing)) == kDriveRemote;
 }
 
 bool ScheduleNt(const std::string& existing, const std::string& newName, RestartPlatform& platform,

@@ -40,6 +40,7 @@ class RestartPlatform {
 public:
     virtual ~RestartPlatform() = default;
     virtual bool IsNtFamily() = 0;
+    // GetDriveTypeA of a root ("X:\", "\\server\share\"); empty: the current drive.
     virtual uint32_t DriveType(const std::string& rootWithBackslash) = 0;
     // newName empty: NULL (deletion). True on success.
     virtual bool MoveWithFlags(const std::string& existing, const std::string& newName, uint32_t flags) = 0;

@@ -20,7 +20,10 @@ public:
         version.dwOSVersionInfoSize = sizeof version;
         return GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT;
     }
-    uint32_t DriveType(const std::string& root) override { return GetDriveTypeA(root.c_str()); }
+    uint32_t DriveType(const std::string& root) override
+    {
+        return GetDriveTypeA(root.empty() ? nullptr : root.c_str());
+    }
     bool MoveWithFlags(const std::string& existing, const std::string& newName, uint32_t flags) override
     {
         return MoveFileExA(existing.c_str(), newName.empty() ? nullptr : newName.c_str(), flags) != FALSE;

@@ -35,6 +35,8 @@ public:
     // The folder of the object just scanned; sent only when it differs from the last one sent.
     virtual void SendFolderOf(const std::string& objectPath) = 0;
     virtual void SendWantReboot() = 0;
+    // Messages that did not reach the controller since the link was made.
+    virtual uint32_t LostMessages() const { return 0; }
 };
 
 // The process's link: silent until the start-up installs a pipe's.

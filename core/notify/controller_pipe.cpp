@@ -38,13 +38,30 @@ PipeControllerLink::PipeControllerLink(PipeTransport& transport, PipeTextSeam te
         text_.lowerAnsi = ascii.lowerAnsi;
 }
 
+void PipeControllerLink::Deliver(const std::vector<uint8_t>& bytes)
+{
+    const uint32_t timeout = congested_.load() ? 0 : kPipeSendTimeoutMs;
+    switch (transport_.Send(bytes.data(), bytes.size(), timeout)) {
+    case PipeSendResult::kDelivered:
+        congested_.store(false);
+        break;
+    case PipeSendResult::kTimedOut:
+        congested_.store(true);
+        ++lost_;
+        break;
+    case PipeSendResult::kNotDelivered:
+        ++lost_;
+        break;
+    }
+}
+
 void PipeControllerLink::SendStatus(int status)
 {
     action_status_message_t m;
     m.sequence = sequence_.Next();
     m.status = status;
     const std::vector<uint8_t> bytes = m.Serialize();
-    transport_.Send(bytes.data(), bytes.size());
+    Deliver(bytes);
 }
 
 void PipeControllerLink::SendStatistics(const zorva::Statistics& runTotal, uint64_t elapsedSeconds,
@@ -70,7 +87,7 @@ void PipeControllerLink::SendStatistics(const zorva::Statistics& runTotal, uint6
     m.ignored = runTotal.Ignored;
     m.percentDone = percentDone;
     const std::vector<uint8_t> bytes = m.Serialize();
-    transport_.Send(bytes.data(), bytes.size());
+    Deliver(bytes);
 }
 
 void PipeControllerLink::SendDetection(const std::string& path, const std::string& name, int32_t resultWord,
@@ -83,7 +100,7 @@ void PipeControllerLink::SendDetection(const std::string& path, const std::strin
     m.result = resultWord;
     m.kind = kind;
     const std::vector<uint8_t> bytes = m.Serialize();
-    transport_.Send(bytes.data(), bytes.size());
+    Deliver(bytes);
 }
 
 void PipeControllerLink::SendFolderOf(const std::string& objectPath)
@@ -99,7 +116,7 @@ void PipeControllerLink::SendFolderOf(const std::string& objectPath)
     const std::vector<uint8_t> bytes = m.Serialize();
     lastFolder_ = std::move(folder);
     folderSent_ = true;
-    transport_.Send(bytes.data(), bytes.size());
+    Deliver(bytes);
 }
 
 void PipeControllerLink::SendWantReboot()
@@ -107,7 +124,7 @@ void PipeControllerLink::SendWantReboot()
     wantreboot_message_t m;
     m.sequence = sequence_.Next();
     const std::vector<uint8_t> bytes = m.Serialize();
-    transport_.Send(bytes.data(), bytes.size());
+    Deliver(bytes);
 }
 
 }  // namespace zorva::notify

@@ -11,19 +11,20 @@
 namespace zorva::notify {
 namespace {
 
-DWORD MillisecondsLeft(DWORD start)
+DWORD MillisecondsLeft(DWORD start, DWORD timeout)
 {
     const DWORD spent = GetTickCount() - start;
-    return spent >= kPipeSendTimeoutMs ? 0 : kPipeSendTimeoutMs - spent;
+    return spent >= timeout ? 0 : timeout - spent;
 }
 
-HANDLE OpenPipeForWriting(const std::string& path, DWORD start)
+HANDLE OpenPipeForWriting(const std::string& path, DWORD start, DWORD timeout, bool* busy)
 {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
     if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_PIPE_BUSY)
         return h;
     // Every instance is in use: wait for one within the time-out, once.
-    const DWORD left = MillisecondsLeft(start);
+    *busy = true;
+    const DWORD left = MillisecondsLeft(start, timeout);
     if (left == 0 || !WaitNamedPipeA(path.c_str(), left))
         return INVALID_HANDLE_VALUE;
     return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
@@ -61,27 +62,34 @@ private:
 // the whole send the time-out — waiting for an instance and the write
 // together. Whatever does not go through in that time is lost, and the
 // sequence number it took shows the controller the gap.
-void NamedPipeTransport::Send(const uint8_t* data, size_t length)
+PipeSendResult NamedPipeTransport::Send(const uint8_t* data, size_t length, uint32_t timeoutMs)
 {
     const DWORD start = GetTickCount();
-    ScopedHandle pipe(OpenPipeForWriting(pipePath_, start));
+    bool busy = false;
+    ScopedHandle pipe(OpenPipeForWriting(pipePath_, start, timeoutMs, &busy));
     if (!pipe.IsOpen())
-        return;
+        return busy ? PipeSendResult::kTimedOut : PipeSendResult::kNotDelivered;
     ScopedHandle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     if (!event.IsOpen())
-        return;
+        return PipeSendResult::kNotDelivered;
     OVERLAPPED overlapped = {};
     overlapped.hEvent = event.Get();
     DWORD written = 0;
     if (WriteFile(pipe.Get(), data, static_cast<DWORD>(length), &written, &overlapped))
-        return;
+        return written == length ? PipeSendResult::kDelivered : PipeSendResult::kNotDelivered;
     if (GetLastError() != ERROR_IO_PENDING)
-        return;
-    if (WaitForSingleObject(event.Get(), MillisecondsLeft(start)) != WAIT_OBJECT_0)
+        return PipeSendResult::kNotDelivered;
+    bool timedOut = false;
+    if (WaitForSingleObject(event.Get(), MillisecondsLeft(start, timeoutMs)) != WAIT_OBJECT_0) {
         CancelIo(pipe.Get());
+        timedOut = true;
+    }
     // The write must be over before `overlapped` goes out of scope; after the
     // cancellation this returns at once.
-    GetOverlappedResult(pipe.Get(), &overlapped, &written, TRUE);
+    const BOOL finished = GetOverlappedResult(pipe.Get(), &overlapped, &written, TRUE);
+    if (finished && written == length)
+        return PipeSendResult::kDelivered;
+    return timedOut ? PipeSendResult::kTimedOut : PipeSendResult::kNotDelivered;
 }
 
 std::string AnsiToUtf8(const std::string& text)

@@ -11,14 +11,11 @@
 
 namespace zorva::notify {
 
-// How long a send may wait for a pipe instance, in milliseconds.
-constexpr unsigned kPipeSendTimeoutMs = 32;
-
 // One message per pipe transaction to "\\.\pipe\<name>".
 class NamedPipeTransport final : public PipeTransport {
 public:
     explicit NamedPipeTransport(std::string pipePath) : pipePath_(std::move(pipePath)) {}
-    void Send(const uint8_t* data, size_t length) override;
+    PipeSendResult Send(const uint8_t* data, size_t length, uint32_t timeoutMs) override;
     const std::string& PipePath() const { return pipePath_; }
 
 private:

@@ -4,6 +4,9 @@
 #include <ctime>
 
 #include "core/notify/controller_link.h"
+#include "common/report_sink.h"
+#include "i18n/message_format.h"
+#include "i18n/message_ids.h"
 #include "common/scan_counters.h"
 #include "report/log_file.h"
 
@@ -74,6 +77,7 @@ void ZorvaScanThread::JobBegin()
     notify::Controller().SendStatus(notify::kControllerScanBegins);
     if (preCounted_)
         SendStatistics();
+    controllerLostAtBegin_ = notify::Controller().LostMessages();
 }
 
 void ZorvaScanThread::BeginProgress(uint32_t counted)
@@ -113,6 +117,10 @@ void ZorvaScanThread::JobEnd()
     if (preCounted_)
         notify::Controller().SendStatistics(counters.RunTotal(), elapsed, progress_.Percentage());
     notify::Controller().SendStatus(notify::kControllerScanEnds);
+    const uint32_t lost = notify::Controller().LostMessages() - controllerLostAtBegin_;
+    if (lost != 0)
+        LogFormat((std::string(i18n::MessageFormat(i18n::kMsgControllerMessagesLost)) + "\n").c_str(),
+                  static_cast<unsigned>(lost));
 }
 
 bool ZorvaScanThread::StopRequested()

@@ -67,6 +67,7 @@ private:
     ScanJobServices services_;
     notify::JobWindow* window_;
     bool preCounted_ = false;
+    uint32_t controllerLostAtBegin_ = 0;
     uint32_t lastPosition_ = 0;
 };
 

@@ -37,7 +37,10 @@ public:
     bool IsNtFamily() override { return nt; }
     uint32_t DriveType(const std::string& root) override
     {
+        // Like GetDriveTypeA: a path that is no root has no drive type (1).
         roots.push_back(root);
+        if (root != "C:\\" && root != "\\\\srv\\share\\" && !root.empty())
+            return 1;
         return remote ? kDriveRemote : 3;
     }
     bool MoveWithFlags(const std::string& existing, const std::string& newName, uint32_t flags) override
@@ -127,7 +130,7 @@ protected:
 TEST_F(Restart, NtDeletionIsRegisteredWithDelayUntilRebootAndSetsTheFlag)
 {
     EXPECT_TRUE(ScheduleAtRestart("C:\\x\\a.exe", "", platform, shield));
-    EXPECT_EQ(platform.roots, std::vector<std::string>{"C:\\x\\a.exe\\"});
+    EXPECT_EQ(platform.roots, std::vector<std::string>{"C:\\"});
     ASSERT_EQ(platform.moves.size(), 1u);
     EXPECT_EQ(platform.moves[0], (Move{"C:\\x\\a.exe", "", 5}));
     EXPECT_TRUE(RestartNeededFlag());
@@ -150,8 +153,10 @@ TEST_F(Restart, RemoteFilesAreRefusedOnBothFamilies)
     platform.remote = true;
     for (bool nt : {true, false}) {
         platform.nt = nt;
-        platform.shortNames["\\\\srv\\share\\a.exe"] = "\\\\srv\\share\\A.EXE";
-        EXPECT_FALSE(ScheduleAtRestart("\\\\srv\\share\\a.exe", "", platform, shield)) << nt;
+        for (const char* path : {"\\\\srv\\share\\a.exe", "\\\\srv\\share\\deep\\er\\a.exe"}) {
+            platform.shortNames[path] = path;
+            EXPECT_FALSE(ScheduleAtRestart(path, "", platform, shield)) << nt << ' ' << path;
+        }
     }
     EXPECT_TRUE(platform.moves.empty());
     EXPECT_TRUE(platform.winInit.empty());

@@ -23,8 +23,28 @@ using Bytes = std::vector<uint8_t>;
 // Keeps every message the link hands over.
 class RecordingTransport final : public PipeTransport {
 public:
-    void Send(const uint8_t* data, size_t length) override { messages.emplace_back(data, data + length); }
+    PipeSendResult Send(const uint8_t* data, size_t length, uint32_t) override
+    {
+        messages.emplace_back(data, data + length);
+        return PipeSendResult::kDelivered;
+    }
     std::vector<Bytes> messages;
+};
+
+// Answers each send from a script and keeps the time-out it was given.
+class ScriptedTransport final : public PipeTransport {
+public:
+    PipeSendResult Send(const uint8_t*, size_t, uint32_t timeoutMs) override
+    {
+        timeouts.push_back(timeoutMs);
+        if (answers.empty())
+            return PipeSendResult::kDelivered;
+        const PipeSendResult answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
+    std::vector<PipeSendResult> answers;
+    std::vector<uint32_t> timeouts;
 };
 
 uint32_t U32At(const Bytes& b, size_t offset)
@@ -545,6 +565,28 @@ TEST(ControllerPipe, JsonLines)
     };
     for (const Case& c : cases)
         EXPECT_EQ(MessageToJson(c.bytes), c.json);
+}
+
+TEST(ControllerPipe, AfterATimeOutTheLinkWaitsNoMoreUntilAMessageGoesThrough)
+{
+    using R = PipeSendResult;
+    ScriptedTransport transport;
+    transport.answers = {R::kDelivered, R::kTimedOut, R::kTimedOut, R::kTimedOut, R::kDelivered, R::kDelivered,
+                         R::kNotDelivered, R::kDelivered};
+    MessageSequence sequence;
+    PipeControllerLink link(transport, AsciiTextSeam(), sequence);
+    const size_t sends = transport.answers.size();
+    for (size_t i = 0; i < sends; ++i)
+        link.SendStatus(4);
+    const std::vector<uint32_t> expected = {kPipeSendTimeoutMs, kPipeSendTimeoutMs, 0, 0, 0, kPipeSendTimeoutMs,
+                                            kPipeSendTimeoutMs, kPipeSendTimeoutMs};
+    EXPECT_EQ(transport.timeouts, expected) << "a controller that stopped reading costs no more waiting";
+    EXPECT_EQ(link.LostMessages(), 4u) << "three timed out, one found no controller";
+}
+
+TEST(ControllerPipe, TheSilentLinkLosesNothing)
+{
+    EXPECT_EQ(Controller().LostMessages(), 0u);
 }
 
 }  // namespace

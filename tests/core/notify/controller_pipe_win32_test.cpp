@@ -126,7 +126,11 @@ Bytes WithoutSequence(Bytes b)
 
 class RecordingTransport final : public PipeTransport {
 public:
-    void Send(const uint8_t* data, size_t length) override { messages.emplace_back(data, data + length); }
+    PipeSendResult Send(const uint8_t* data, size_t length, uint32_t) override
+    {
+        messages.emplace_back(data, data + length);
+        return PipeSendResult::kDelivered;
+    }
     std::vector<Bytes> messages;
 };
 
@@ -229,6 +233,7 @@ TEST(ControllerPipeWin32, AControllerThatNeverReadsDoesNotHoldTheSender)
     }
     CloseHandle(stuck);
     EXPECT_LE(held.size(), 1u) << "the busy instance turned the later messages away";
+    EXPECT_GE(link->LostMessages(), static_cast<uint32_t>(kSent - 1)) << "every lost message is counted";
     for (const Bytes& b : held) {
         ParsedPipeMessage m;
         EXPECT_TRUE(ParsePipeMessage(b.data(), b.size(), m)) << "a message arrives whole or not at all";

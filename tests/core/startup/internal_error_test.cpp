@@ -7,11 +7,14 @@
 namespace zorva {
 namespace {
 
-TEST(InternalError, FormatsTheReportLines)
+TEST(InternalError, FormatsTheReportLinesWithTheComponentNameAndNoBuildFolder)
 {
-    const std::string text = FormatInternalError({"Internal error", 87, "app.cpp", 42});
-    EXPECT_EQ(0u, text.find("App: Zorva Scanner for Windows v5.0.9\nError:\tInternal error (87)\nFile:\tapp.cpp\nTime:\t"));
-    EXPECT_NE(std::string::npos, text.find("\nLine:\t42"));
+    for (const char* source : {"app.cpp", "/home/builder/zorva/core/startup/app.cpp", "C:\\build\\zorva\\app.cpp"}) {
+        const std::string text = FormatInternalError({"Internal error", 87, source, 42});
+        EXPECT_EQ(0u, text.find("App: ZorvaGUI v5.0.9\nError:\tInternal error (87)\nFile:\tapp.cpp\nTime:\t"))
+            << text;
+        EXPECT_NE(std::string::npos, text.find("\nLine:\t42"));
+    }
 }
 
 int g_soundCount = 0;

@@ -244,6 +244,7 @@ TEST_F(ScanWithReferenceEngine, CuredFileIsScannedAgainAndKeepsItsFirstResult)
     EXPECT_EQ(Scan(path), 0x9);
     EXPECT_EQ(counters_.RunTotal().Scanned, 2u);
     EXPECT_EQ(counters_.RunTotal().Infected, 1u);
+    EXPECT_EQ(log_.rfind(path + " infected with ", 0), 0u) << "the cured file is reported: " << log_;
     log_.clear();
     EXPECT_EQ(Scan(path), 0) << "the file is clean now";
     EXPECT_EQ(log_, "");

@@ -12,11 +12,11 @@
 
 #include "components/containers/archive_builders.h"
 #include "components/containers/container_test_host.h"
+#include "components/containers/engine_fixture.h"
 #include "components/containers/upx_builders.h"
 #include "components/engine/engine_containers.h"
 #include "components/engine/engine_core.h"
 #include "core/engine/engine_api.h"
-#include "tests/components/engine/vdb_test_util.h"
 
 namespace containers_test {
 namespace {
@@ -47,36 +47,6 @@ std::string MailWithAttachment(const std::string& encoding, const std::string& b
 {
     return MailWithAttachmentText("eicar.com", encoding, body);
 }
-
-class ContainersEngine : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        zeng::StartEngine(&zeng::CurrentHost());
-        host.files["zorva.vdb"] = engine_test::ReadBuiltFile("bin/zorva.vdb");
-        host.files["zorva-addon1.vdb"] = engine_test::ReadBuiltFile("bin/zorva-addon1.vdb");
-        ASSERT_FALSE(host.files["zorva.vdb"].empty()) << "the build compiles bin/zorva.vdb";
-        ASSERT_GT(zeng::LoadDatabaseCommand("zorva.vdb"), 0);
-        ASSERT_GT(zeng::LoadDatabaseCommand("zorva-addon1.vdb"), 0);
-        ASSERT_EQ(zeng::EndLoadingCommand(), 0);
-    }
-    void TearDown() override
-    {
-        zeng::ShutdownCommand();
-        EXPECT_EQ(host.liveAllocations, 0) << "the engine released everything it took";
-        EXPECT_EQ(host.openFiles, 0) << "every file the engine opened is closed";
-    }
-
-    std::pair<int32_t, std::string> Detection()
-    {
-        char buffer[api::kDetectionNameBuffer];
-        std::memset(buffer, 'x', sizeof(buffer));
-        const int32_t kind = zeng::DetectionCommand(buffer);
-        return {kind, buffer};
-    }
-
-    ContainerTestHost host;
-};
 
 TEST_F(ContainersEngine, PlainFileIsInfectedAndNotAContainer)
 {

@@ -22,21 +22,19 @@ constexpr uint32_t kMaxMembersPerContainer = 65536;
 // Bytes of one ZIP central directory, read into memory whole.
 constexpr uint32_t kMaxCentralDirectoryBytes = 16u * 1024 * 1024;
 
-// Decoded bytes one member may produce. Larger members are scanned up to this
-// length. Costs time only (members above kMemberBufferBytes are streamed).
+// Decoded bytes one member may produce (stored members: bytes read). Larger
+// members are scanned up to this length. The sizes a container records are
+// never trusted for this: a member is decoded until its data really ends or
+// reaches the limit, so a header that claims 4 GiB for a few bytes hides
+// nothing. Costs time only (members above kMemberBufferBytes are streamed,
+// and decoded twice: once to measure them, once for the scan).
 constexpr uint64_t kMaxMemberBytes = 256ull * 1024 * 1024;
 
 // Decoded bytes for one top-level object, summed over every member at every
 // nesting level, re-decoding of streamed members included. This is the bound
-// on the work one hostile file can cause (each decoded byte is also scanned).
+// on the work one hostile file (a bomb) can cause: each decoded byte is also
+// scanned.
 constexpr uint64_t kMaxObjectBytes = 1024ull * 1024 * 1024;
-
-// A member that claims to expand more than kMaxExpansionRatio times and to
-// more than kExpansionFloorBytes is treated as a bomb and not decoded. Deflate
-// cannot exceed about 1032:1, ordinary data rarely exceeds 100:1; the floor
-// keeps small, highly repetitive files (a page of zeros) scannable.
-constexpr uint32_t kMaxExpansionRatio = 200;
-constexpr uint64_t kExpansionFloorBytes = 1024ull * 1024;
 
 // Decoded members up to this size are kept in memory whole, so a nested
 // container in them can be read at any offset. Larger members are decoded

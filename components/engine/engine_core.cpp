@@ -288,9 +288,11 @@ int32_t ScanFileCommand(int32_t cureAllowed, int32_t heuristic, const char* path
     const bool container = ProbeContainerSource(object.source) > 0;
     uint8_t head[2] = {0, 0};
     const bool program = object.source.readAt(object.source.context, 0, head, 2) == 2 && head[0] == 'M' && head[1] == 'Z';
+    // A file larger than the engine reads is examined up to kMaxFileBytes.
+    const int32_t cut = object.cut ? static_cast<int32_t>(api::kResNoMemory) : 0;
     if (container && !program) {
         CloseFileSource(&object);
-        return api::kResContainer;
+        return api::kResContainer | cut;
     }
     ScanOutcome outcome{};
     const Signature* detection = nullptr;
@@ -299,6 +301,7 @@ int32_t ScanFileCommand(int32_t cureAllowed, int32_t heuristic, const char* path
         CloseFileSource(&object);
         return result;
     }
+    result |= cut;
     if ((result & api::kResDetectionMask) != 0 && cureAllowed != 0)
         result |= CureObject(path, &object, detection);
     CloseFileSource(&object);

@@ -10,10 +10,15 @@
 namespace zeng::limits {
 
 // Containers open at once, the top-level object included (a ZIP in a ZIP is
-// 2). Each open level holds its parser state, its current member (up to
-// kMemberBufferBytes) and one decoder; deeper nesting is the classic way to
-// multiply a small file into a huge amount of work.
-constexpr int kMaxNestingDepth = 8;
+// 2; a .tar.gz is 2 by itself, so 16 holds a .tar.gz nested 8 times). Each
+// open level holds about 30 KiB of parser state, its current member (up to
+// kMemberBufferBytes) and one decoder (about 45 KiB): some 66 MiB at this
+// depth in the worst case. Deeper nesting is the classic way to multiply a
+// small file into a huge amount of work; the decoding budget below bounds
+// that work whatever the depth. A member that is a container one level too
+// deep is matched as raw bytes and answers 0x10000. (The program's own walk
+// stops at 600 levels; the engine's limit is reached long before.)
+constexpr int kMaxNestingDepth = 16;
 
 // Members one container hands out. The ZIP reader keeps a 16-byte index entry
 // per directory entry (1 MiB at this limit); TAR and mail cost only time.
@@ -46,7 +51,7 @@ constexpr uint32_t kMemberBufferBytes = 4u * 1024 * 1024;
 // which lets the user stop a long decompression.
 constexpr uint32_t kProgressTickBytes = 1024 * 1024;
 
-// Concatenated members of one GZIP file.
+// Concatenated members of one GZIP file (the stream ends there).
 constexpr uint32_t kMaxGzipMembers = 4096;
 
 // Mail: nesting of multipart bodies inside one mail file, parts per mail,

@@ -54,9 +54,11 @@ constexpr uint32_t kProgressTickBytes = 1024 * 1024;
 // Concatenated members of one GZIP file (the stream ends there).
 constexpr uint32_t kMaxGzipMembers = 4096;
 
-// Mail: nesting of multipart bodies inside one mail file, parts per mail,
-// bytes of one header block that are parsed (longer blocks are read past),
-// and the longest boundary string honoured (RFC 2046 allows 70).
+// Mail: nesting of multipart bodies inside one mail file (a deeper one is
+// scanned as one undecoded part), parts per mail file (every message of an
+// mbox file counted), bytes of one header block that are parsed (longer
+// blocks are read past), and the longest boundary string honoured (RFC 2046
+// allows 70; a longer one leaves its body one undecoded part).
 constexpr int kMaxMailNesting = 16;
 constexpr uint32_t kMaxMailParts = 4096;
 constexpr uint32_t kMaxMailHeaderBytes = 64 * 1024;

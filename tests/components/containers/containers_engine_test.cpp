@@ -80,6 +80,13 @@ TEST_F(ContainersEngine, EicarInsideContainersIsFoundWhereTheProgramLooks)
         {"mail, quoted-printable attachment",
          ToBytes(MailWithAttachment("quoted-printable", QuotedPrintable(EicarText()))), zeng::kContainerMail,
          "/eicar.com"},
+        {"mail, uuencoded attachment", ToBytes(MailWithAttachment("x-uuencode", Uuencode(eicar, "eicar.com"))),
+         zeng::kContainerMail, "/eicar.com"},
+        {"mbox, attachment in the second message",
+         ToBytes("From a@example.org Mon Jan  1 00:00:00 2001\r\nMIME-Version: 1.0\r\n\r\nhello\r\n\r\n"
+                 "From b@example.org Mon Jan  1 00:00:01 2001\r\n" +
+                 MailWithAttachment("base64", Base64(eicar))),
+         zeng::kContainerMail, "/eicar.com"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

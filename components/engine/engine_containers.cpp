@@ -388,6 +388,11 @@ bool IsUpxPacked(const ByteSource& source)
     return IsUpxPackedImage(EngineAllocator(), source);
 }
 
+bool IsUpxPackedAgain(const ByteSource& packed, const ByteSource& image)
+{
+    return IsUpxPackedAgain(EngineAllocator(), packed, image);
+}
+
 int32_t UnpackUpx(const ByteSource& source, uint8_t** image, uint32_t* imageLength)
 {
     return UnpackUpxImage(EngineAllocator(), source, image, imageLength);

@@ -47,7 +47,8 @@ constexpr uint32_t kMaxRestoreLength = 4096;
 // opened as a container) up to this length and answers 0x10000 besides.
 constexpr uint64_t kMaxFileBytes = 2ull * 1024 * 1024 * 1024;
 
-// Nesting of unpacked images inside the object (UPX inside UPX ...).
+// Layers of packing unpacked inside one object (UPX inside UPX ...). A
+// packed layer below the last one is not unpacked and answers 0x10000.
 constexpr int kMaxUnpackDepth = 4;
 
 // Largest image the PE entry-point lookup reads headers from.

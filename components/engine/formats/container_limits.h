@@ -71,7 +71,8 @@ constexpr uint32_t kMaxTarLongNameBytes = 64 * 1024;
 constexpr uint32_t kMaxMemberNameBytes = 4096;
 
 // UPX: the largest unpacked image built in memory, and the number of
-// sections read from a packed PE file.
+// sections read from a packed PE file. (Layers of packing: kMaxUnpackDepth
+// in engine_limits.h.)
 constexpr uint32_t kMaxUpxImageBytes = 64u * 1024 * 1024;
 constexpr uint32_t kMaxPeSections = 96;
 

@@ -202,5 +202,45 @@ TEST_F(ContainersEngine, PackedProgramIsReportedAndItsImageScanned)
     EXPECT_EQ(host.packedReports.size(), 2u);
 }
 
+// An unpacked image keeps the packed file's headers, which still say UPX: it
+// is no second layer. A clean packed program is unpacked once and is clean.
+TEST_F(ContainersEngine, CleanPackedProgramsAreUnpackedOnce)
+{
+    const Bytes payload = Concat(TextBytes(30000, 7), RandomBytes(2000, 8));
+    for (uint8_t method : {uint8_t{2}, uint8_t{5}, uint8_t{8}}) {
+        SCOPED_TRACE(static_cast<int>(method));
+        UpxFileSpec spec{payload};
+        spec.method = method;
+        uint32_t upx0 = 0;
+        host.files["C:\\s\\clean.exe"] = BuildUpxFile(spec, &upx0);
+        host.packedReports.clear();
+        host.unpackAnswer = 1;
+        EXPECT_EQ(zeng::ScanFileCommand(0, 1, "C:\\s\\clean.exe"), 0);
+        EXPECT_EQ(host.packedReports.size(), 1u);
+        EXPECT_TRUE(host.detections.empty());
+    }
+}
+
+// Layers of packing are counted apart from containers: a packed program deep
+// inside archives is unpacked like one on disk.
+TEST_F(ContainersEngine, PackedProgramsDeepInsideArchivesAreUnpacked)
+{
+    // As above: the name is nowhere in the packed file.
+    Bytes payload = Concat(ToBytes("ZRV-HACKTOOL-X "), TextBytes(20000, 9));
+    payload = Concat(payload, ToBytes("....ZRV-HACKTOOL-I...."));
+    uint32_t upx0 = 0;
+    const Bytes packed = BuildUpxFile(UpxFileSpec{payload}, &upx0);
+    ASSERT_EQ(ToString(packed).find("ZRV-HACKTOOL-I"), std::string::npos);
+    Bytes data = BuildZip({{"tool.exe", packed, 8}});
+    for (int level = 1; level < 6; ++level)
+        data = BuildZip({{"level" + std::to_string(level) + ".zip", data, 8}});
+    host.files["C:\\s\\deep.zip"] = data;
+    host.unpackAnswer = 1;
+    const ProgramScan scan = ScanAsTheProgramDoes("C:\\s\\deep.zip");
+    EXPECT_EQ(scan.result, static_cast<int32_t>(api::kResDetected1));
+    EXPECT_EQ(Detection(), std::make_pair(9, std::string("Test.Hacktool.I")));
+    EXPECT_EQ(host.packedReports.size(), 1u);
+}
+
 }  // namespace
 }  // namespace containers_test

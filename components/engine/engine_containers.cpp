@@ -29,6 +29,8 @@ struct Level {
     bool hasFile;
     FileSource file;
     ByteSource source;  // the container's data: the file, or the member below
+    bool sourceCut;       // a limit cut the data short (the file or the member below)
+    bool sourceStreamed;  // the member below is decoded as it is read (the budget can end it)
     ContainerReader reader;
     bool hasMember;
     MemberInfo member;
@@ -54,6 +56,8 @@ struct ContainerState {
     bool memberIsContainer;  // the last command 14 answered 0x1000
     WorkBudget budget;
     Pending pending;
+    uint64_t memberLimit;  // lowered decoding limits; 0 = the limit of container_limits.h
+    uint64_t objectLimit;
 };
 
 ContainerState g_state;
@@ -128,6 +132,39 @@ bool IsInside(const Level* parent, const char* path)
     if (parent->nameCut)
         return true;  // cannot compare; the protocol order decides
     return EqualNoCase(path, parent->name, length) && path[length] == '/';
+}
+
+// Result bits that say the data was damaged or unreadable.
+constexpr int32_t kDamageBits =
+    result::kResReadError | result::kResUnpackError | result::kResCrcError | result::kResBadArchiveHeader;
+
+// True when the data `level` reads may end early because of a limit: it was
+// cut short (a member at the member limit, a file at 2 GiB), or it is decoded
+// as it is read and the object's budget has run out.
+bool LimitCutsSource(const Level* level)
+{
+    return level->sourceCut || (level->sourceStreamed && g_state.budget.exhausted);
+}
+
+// Damage that a limit explains is reported as that limit (0x10000): a
+// directory, header or member cut off by it is not a damaged archive.
+int32_t BlameLimit(int32_t bits)
+{
+    if (bits == -1 || (bits & kDamageBits) == 0)
+        return bits;
+    return (bits & ~kDamageBits) | result::kResNoMemory;
+}
+
+// The current member's bits, with the damage a limit explains blamed on it:
+// in a level whose data was cut, a member whose data reaches the cut.
+int32_t MemberBits(const Level* level, int32_t bits)
+{
+    if (!LimitCutsSource(level))
+        return bits;
+    const MemberInfo& member = level->member;
+    const bool reachesCut = member.dataOffset >= level->source.size ||
+                            level->source.size - member.dataOffset <= member.dataLength;
+    return reachesCut || g_state.budget.exhausted ? BlameLimit(bits) : bits;
 }
 
 // Prepares the current member's data (decoding it when it is small).
@@ -210,8 +247,12 @@ int32_t OpenContainer(int32_t unpack)
     CopyText(level->name, sizeof(level->name), pending->name);
     level->nameCut = TextLength(pending->name) + 1 >= sizeof(level->name);
     level->format = pending->format;
-    if (g_state.depth == 1)
-        StartBudget(&g_state.budget, limits::kMaxObjectBytes, ProgressTick);
+    if (g_state.depth == 1) {
+        StartBudget(&g_state.budget, g_state.objectLimit != 0 ? g_state.objectLimit : limits::kMaxObjectBytes,
+                    ProgressTick);
+        if (g_state.memberLimit != 0)
+            g_state.budget.memberLimit = g_state.memberLimit;
+    }
     if (pending->unreadable)
         return result::kResReadError;
     if (unpack == 0 || level->format == ContainerFormat::kNone)
@@ -222,13 +263,17 @@ int32_t OpenContainer(int32_t unpack)
             return result::kResReadError;
         level->hasFile = true;
         source = level->file.source;
+        level->sourceCut = level->file.cut;
     } else {
-        source = g_state.levels[g_state.depth - 2]->data.source;
+        const MemberData& below = g_state.levels[g_state.depth - 2]->data;
+        source = below.source;
+        level->sourceCut = (below.problems & result::kResNoMemory) != 0;
+        level->sourceStreamed = !MemberDataIsRandomAccess(below);
     }
     level->source = source;
     int32_t problems = OpenContainerReader(&level->reader, level->format, allocator, source, level->name);
     if (problems != 0)
-        return problems;
+        return LimitCutsSource(level) ? BlameLimit(problems) : problems;
     level->open = true;
     return 0;
 }
@@ -244,7 +289,7 @@ int32_t NextMember(uint8_t* memberRecord, int32_t bytesWanted)
     g_state.memberIsContainer = false;
     int32_t outcome = NextContainerMember(&level->reader, &level->member);
     if (outcome != 0)
-        return outcome;
+        return LimitCutsSource(level) ? BlameLimit(outcome) : outcome;
     level->hasMember = true;
     uint64_t size = level->member.size;
     if (!level->member.sizeKnown || bytesWanted == static_cast<int32_t>(result::kMemberDataWanted)) {
@@ -282,19 +327,21 @@ int32_t ScanMember(uint8_t* memberRecord, int32_t heuristic)
     g_state.memberIsContainer = false;
     EnsureData(level);
     if (level->member.skipData)
-        return level->data.problems;
+        return MemberBits(level, level->data.problems);
     // A member that is itself a container is not matched as raw bytes: its
     // own members are, when the program walks into it. Matching the raw bytes
     // as well would report a stored member twice (once inside the container
     // and once for the container) and not at all once it is compressed.
-    // One nested too deep to be opened is matched as raw bytes, the best
-    // that can still be done, and answers 0x10000 besides.
+    // One that cannot be opened (nested too deep, or the object's budget is
+    // used up) is matched as raw bytes, the best that can still be done, and
+    // answers 0x10000 besides: its members are not examined.
     ContainerFormat format = ProbeContainer(EngineAllocator(), level->data.source, MemberDataIsRandomAccess(level->data));
-    const bool tooDeep = format != ContainerFormat::kNone && g_state.depth >= limits::kMaxNestingDepth;
-    if (format != ContainerFormat::kNone && !tooDeep && !g_state.budget.exhausted && !g_state.budget.stopped) {
+    const bool container = format != ContainerFormat::kNone;
+    const bool notOpened = container && (g_state.depth >= limits::kMaxNestingDepth || g_state.budget.exhausted);
+    if (container && !notOpened && !g_state.budget.stopped) {
         level->memberFormat = format;
         g_state.memberIsContainer = true;
-        return FinishMemberData(&level->data) | result::kResContainer;
+        return MemberBits(level, FinishMemberData(&level->data)) | result::kResContainer;
     }
     uint32_t length = 0;
     level->memberFullName[0] = 0;
@@ -307,15 +354,27 @@ int32_t ScanMember(uint8_t* memberRecord, int32_t heuristic)
     int32_t answer = ScanSource(level->data.source, level->memberFullName, g_state.depth, &outcome);
     if (answer == -1)
         answer = result::kResReadError;
-    if (tooDeep)
+    // The member's data can fail a read only for a reason it records (a
+    // limit, damaged data, the file's own read error): that reason stands
+    // for the scan's read error.
+    const int32_t problems = FinishMemberData(&level->data);
+    if (problems != 0)
+        answer &= ~result::kResReadError;
+    if (notOpened)
         answer |= result::kResNoMemory;
-    return answer | FinishMemberData(&level->data);
+    return MemberBits(level, answer | problems);
 }
 
 void CloseContainer(uint8_t* memberRecord)
 {
     (void)memberRecord;
     PopLevel();
+}
+
+void SetDecodingLimits(uint64_t memberBytes, uint64_t objectBytes)
+{
+    g_state.memberLimit = memberBytes;
+    g_state.objectLimit = objectBytes;
 }
 
 void CloseAllContainers()
@@ -327,6 +386,11 @@ void CloseAllContainers()
 bool IsUpxPacked(const ByteSource& source)
 {
     return IsUpxPackedImage(EngineAllocator(), source);
+}
+
+bool IsUpxPackedAgain(const ByteSource& packed, const ByteSource& image)
+{
+    return IsUpxPackedAgain(EngineAllocator(), packed, image);
 }
 
 int32_t UnpackUpx(const ByteSource& source, uint8_t** image, uint32_t* imageLength)

@@ -36,4 +36,10 @@ constexpr int32_t kContainerTar = 2;
 constexpr int32_t kContainerGzip = 3;
 constexpr int32_t kContainerMail = 8;
 
+// Lowers the decoding limits (limits::kMaxMemberBytes per member,
+// limits::kMaxObjectBytes per top-level object) for the objects opened from
+// now on; 0 restores the default. Tests and fuzzing use it to reach the
+// limits with small inputs; the program never lowers them.
+void SetDecodingLimits(uint64_t memberBytes, uint64_t objectBytes);
+
 }  // namespace zeng

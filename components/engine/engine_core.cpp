@@ -77,9 +77,11 @@ int32_t ReadMemoryAt(void* context, uint64_t offset, void* buffer, uint32_t coun
 }
 
 // Scans one object; the detection found in the object itself (not in an
-// unpacked image of it) comes back in *ownDetection for curing.
-int32_t ScanObject(const ByteSource& source, const char* displayName, int depth, ScanOutcome* outcome,
-                   const Signature** ownDetection)
+// unpacked image of it) comes back in *ownDetection for curing. `packedFrom`
+// is the layer an unpacked image came from (null for the object itself), and
+// `layer` counts the layers above it.
+int32_t ScanObject(const ByteSource& source, const char* displayName, const ByteSource* packedFrom, int layer,
+                   ScanOutcome* outcome, const Signature** ownDetection)
 {
     *ownDetection = nullptr;
     if (!EnsureMatcher())
@@ -98,8 +100,12 @@ int32_t ScanObject(const ByteSource& source, const char* displayName, int depth,
         CurrentHost().detectionFound(displayName, bits, found->name);
         return bits;
     }
-    if (depth >= kMaxUnpackDepth || !IsUpxPacked(source))
+    // An unpacked image still carries the packed file's headers; unpacking
+    // it again would only fail. It is a layer of its own only when it says so.
+    if (!IsUpxPacked(source) || (packedFrom != nullptr && !IsUpxPackedAgain(*packedFrom, source)))
         return 0;
+    if (layer >= kMaxUnpackDepth)
+        return api::kResNoMemory;  // a layer left packed: not examined
     if (CurrentHost().packedFound(kUpxName, api::kPackedBy, displayName) != 1)
         return 0;
     uint8_t* image = nullptr;
@@ -110,7 +116,7 @@ int32_t ScanObject(const ByteSource& source, const char* displayName, int depth,
     MemorySource memory{image, imageLength};
     const ByteSource imageSource{&ReadMemoryAt, imageLength, &memory};
     const Signature* inner = nullptr;
-    const int32_t result = ScanObject(imageSource, displayName, depth + 1, outcome, &inner);
+    const int32_t result = ScanObject(imageSource, displayName, &source, layer + 1, outcome, &inner);
     EngineAllocator().release(EngineAllocator().context, image);
     return result;
 }
@@ -204,9 +210,12 @@ void SetScanHeuristic(int32_t heuristic)
 
 int32_t ScanSource(const ByteSource& source, const char* displayName, int depth, ScanOutcome* outcome)
 {
+    // Layers of packing are counted from the object itself: a packed program
+    // deep inside archives is unpacked like one on disk.
+    (void)depth;
     ScanOutcome found{};
     const Signature* ignored = nullptr;
-    found.result = ScanObject(source, displayName, depth, &found, &ignored);
+    found.result = ScanObject(source, displayName, nullptr, 0, &found, &ignored);
     if (outcome != nullptr)
         *outcome = found;
     return found.result;
@@ -288,17 +297,20 @@ int32_t ScanFileCommand(int32_t cureAllowed, int32_t heuristic, const char* path
     const bool container = ProbeContainerSource(object.source) > 0;
     uint8_t head[2] = {0, 0};
     const bool program = object.source.readAt(object.source.context, 0, head, 2) == 2 && head[0] == 'M' && head[1] == 'Z';
+    // A file larger than the engine reads is examined up to kMaxFileBytes.
+    const int32_t cut = object.cut ? static_cast<int32_t>(api::kResNoMemory) : 0;
     if (container && !program) {
         CloseFileSource(&object);
-        return api::kResContainer;
+        return api::kResContainer | cut;
     }
     ScanOutcome outcome{};
     const Signature* detection = nullptr;
-    int32_t result = ScanObject(object.source, path, 0, &outcome, &detection);
+    int32_t result = ScanObject(object.source, path, nullptr, 0, &outcome, &detection);
     if (result == api::kResultFailure) {
         CloseFileSource(&object);
         return result;
     }
+    result |= cut;
     if ((result & api::kResDetectionMask) != 0 && cureAllowed != 0)
         result |= CureObject(path, &object, detection);
     CloseFileSource(&object);

@@ -1,6 +1,8 @@
 // components/engine/engine_host.cpp
 #include "components/engine/engine_host.h"
 
+#include "components/engine/engine_limits.h"
+
 namespace zeng {
 
 namespace {
@@ -55,15 +57,26 @@ bool OpenFileSource(const char* path, FileSource* out)
     const FileHandle file = g_host->openFile(path, kOpenRead);
     if (file == kNoFile)
         return false;
-    // Sizes from 2 GiB up come back negative; only -1 is a failure.
+    // Sizes from 2 GiB up come back negative; only -1 is a failure. The
+    // program's file service answers -1 from 2 GiB up as well: a byte at the
+    // last offset it can seek to tells such a file from a failure.
     const int32_t size = g_host->fileSize(file);
+    uint64_t length = static_cast<uint32_t>(size);
+    bool cut = false;
     if (size == -1) {
-        g_host->closeFile(file);
-        return false;
+        uint8_t probe = 0;
+        const uint32_t last = static_cast<uint32_t>(kMaxFileBytes - 1);
+        if (g_host->seek(file, last) < 0 || g_host->read(file, &probe, 1) != 1) {
+            g_host->closeFile(file);
+            return false;
+        }
+        length = kMaxFileBytes;
+        cut = true;
     }
     FileSource opened{};
     opened.source.readAt = &ReadFileAt;
-    opened.source.size = static_cast<uint32_t>(size);
+    opened.source.size = length;
+    opened.cut = cut;
     opened.source.context = reinterpret_cast<void*>(static_cast<intptr_t>(file));
     opened.file = file;
     *out = opened;

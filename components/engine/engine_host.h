@@ -67,14 +67,17 @@ bool HasHost();
 const Allocator& EngineAllocator();
 
 // A ByteSource over an open file of the host. Reads seek first, so the
-// source may be read at any offset; files are limited to 4 GiB - 2 bytes.
+// source may be read at any offset; files are limited to 4 GiB - 2 bytes, and
+// to kMaxFileBytes when the host gives no size for them.
 struct FileSource {
     ByteSource source;
     FileHandle file;
+    bool cut;  // the file goes on past source.size (kMaxFileBytes)
 };
 
 // Opens `path` (mode kOpenRead) and fills `out`; false when it cannot be
-// opened or its size cannot be read (then `out` is untouched).
+// opened or its size cannot be read and it is not larger than
+// kMaxFileBytes either (then `out` is untouched).
 bool OpenFileSource(const char* path, FileSource* out);
 void CloseFileSource(FileSource* fileSource);
 

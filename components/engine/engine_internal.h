@@ -37,7 +37,8 @@ struct ScanOutcome {
 // Provided by the dispatch/matching side: scans the bytes of one object
 // (a member's decompressed data, an unpacked image). Calls the progress tick
 // and honours its abort; reports detections through entry 31. `depth` is the
-// nesting depth of the object, 0 for a file on disk.
+// object's container nesting depth, 0 for a file on disk (packed layers are
+// counted apart from it).
 int32_t ScanSource(const ByteSource& source, const char* displayName, int depth, ScanOutcome* outcome);
 
 // Provided by the dispatch/matching side: whether ScanSource reports kind 4
@@ -73,8 +74,11 @@ void CloseAllContainers();
 // Provided by the container side: UPX-packed 32-bit PE images. ScanSource asks
 // IsUpxPacked on every object; when it says yes, the engine reports "UPX"
 // through service entry 30 and, when that answers 1, unpacks with UnpackUpx
-// and scans the unpacked image as a nested object (depth + 1).
+// and scans the unpacked image as the next layer. An unpacked image keeps
+// the packed file's headers: it is unpacked again only when
+// IsUpxPackedAgain says it holds a layer of its own.
 bool IsUpxPacked(const ByteSource& source);
+bool IsUpxPackedAgain(const ByteSource& packed, const ByteSource& image);
 // Unpacks into memory from EngineAllocator(); on success returns 0 and the
 // caller releases *image with EngineAllocator(). Otherwise returns result-word
 // error bits (0x80 unpack error, 0x10000 not enough memory) and leaves the

@@ -42,7 +42,13 @@ constexpr uint32_t kMaxRecordsPerDatabase = 1u << 20;
 constexpr uint32_t kMaxCureSteps = 16;
 constexpr uint32_t kMaxRestoreLength = 4096;
 
-// Nesting of unpacked images inside the object (UPX inside UPX ...).
+// Largest file the engine reads. The program's file service answers no size
+// (-1) and seeks to no offset from 2 GiB up; such a file is scanned (and
+// opened as a container) up to this length and answers 0x10000 besides.
+constexpr uint64_t kMaxFileBytes = 2ull * 1024 * 1024 * 1024;
+
+// Layers of packing unpacked inside one object (UPX inside UPX ...). A
+// packed layer below the last one is not unpacked and answers 0x10000.
 constexpr int kMaxUnpackDepth = 4;
 
 // Largest image the PE entry-point lookup reads headers from.

@@ -115,6 +115,8 @@ bool CreateDecoder(const Allocator& allocator, const ByteSource& source, const M
         return CreateBase64Decoder(allocator, source, info.dataOffset, info.dataLength, decoder);
     case MemberEncoding::kQuotedPrintable:
         return CreateQuotedPrintableDecoder(allocator, source, info.dataOffset, info.dataLength, decoder);
+    case MemberEncoding::kUuencode:
+        return CreateUuDecoder(allocator, source, info.dataOffset, info.dataLength, decoder);
     }
     return false;
 }

@@ -1,6 +1,6 @@
 // components/engine/formats/decoder.h
 // A decoder turns a member's encoded bytes into its data, front to back. All
-// decoders (copy, inflate, GZIP, base64, quoted-printable) share this shape so
+// decoders (copy, inflate, GZIP, base64, quoted-printable, uuencode) share this shape so
 // member data can be produced, counted and checked in one place.
 #pragma once
 

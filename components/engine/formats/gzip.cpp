@@ -68,8 +68,12 @@ bool StartMember(GzipDecoder* d)
     bool more = d->memberOffset + 2 <= d->end &&
                 d->source.readAt(d->source.context, d->memberOffset, magic, 2) == 2 && magic[0] == 0x1F &&
                 magic[1] == 0x8B;
-    if (d->members > 0 && (!more || d->members >= limits::kMaxGzipMembers)) {
+    if (d->members > 0 && !more) {
         d->finished = true;  // whatever follows the last member is not ours
+        return false;
+    }
+    if (d->members >= limits::kMaxGzipMembers) {
+        d->problem = result::kResNoMemory;  // a further member is left undecoded
         return false;
     }
     GzipHeader header;

@@ -18,8 +18,11 @@ constexpr uint32_t kLinePrefixBytes = limits::kMaxBoundaryBytes + 8;
 constexpr uint32_t kValueBytes = result::kMemberNameCapacity;
 constexpr uint32_t kMaxContinuations = 64;
 
+constexpr int32_t kEndOfData = -1;
+constexpr int32_t kMessageEnd = -2;  // an mbox "From " line: the next message starts
+
 struct DelimiterHit {
-    int32_t level;  // index of the boundary that matched; -1 at the end of the file
+    int32_t level;  // index of the boundary that matched, kEndOfData or kMessageEnd
     bool close;     // "--boundary--"
     uint64_t lineStart;
     uint64_t afterLine;
@@ -42,6 +45,8 @@ uint64_t ReadHeaderBlock(MailReader* reader)
 {
     SourceCursor* cursor = &reader->cursor;
     reader->headersLength = 0;
+    reader->headersCut = false;
+    reader->lastLineBlank = true;  // the blank line that ends the block
     const uint32_t capacity = limits::kMaxMailHeaderBytes;
     for (;;) {
         int32_t c = CursorNext(cursor);
@@ -55,11 +60,18 @@ uint64_t ReadHeaderBlock(MailReader* reader)
         }
         if (IsBlank(c) && reader->headersLength > 0 && reader->headers[reader->headersLength - 1] == '\n')
             reader->headers[reader->headersLength - 1] = ' ';
-        for (; c >= 0 && c != '\n'; c = CursorNext(cursor))
-            if (c != '\r' && reader->headersLength + 1 < capacity)
+        for (; c >= 0 && c != '\n'; c = CursorNext(cursor)) {
+            if (c == '\r')
+                continue;
+            if (reader->headersLength + 1 < capacity)
                 reader->headers[reader->headersLength++] = static_cast<char>(c);
+            else
+                reader->headersCut = true;
+        }
         if (reader->headersLength + 1 < capacity)
             reader->headers[reader->headersLength++] = '\n';
+        else
+            reader->headersCut = true;
     }
     return cursor->position;
 }
@@ -357,7 +369,7 @@ DelimiterHit FindDelimiter(MailReader* reader)
     SourceCursor* cursor = &reader->cursor;
     uint8_t prefix[kLinePrefixBytes];
     for (;;) {
-        DelimiterHit hit{-1, false, cursor->position, cursor->position};
+        DelimiterHit hit{kEndOfData, false, cursor->position, cursor->position};
         if (CursorPeek(cursor, 0) < 0)
             return hit;
         uint32_t prefixLength = 0;
@@ -369,6 +381,13 @@ DelimiterHit FindDelimiter(MailReader* reader)
                 longLine = true;
         }
         hit.afterLine = cursor->position;
+        const bool afterBlank = reader->lastLineBlank;
+        reader->lastLineBlank = prefixLength == 0 || (prefixLength == 1 && prefix[0] == '\r');
+        if (reader->mbox && afterBlank && prefixLength >= 5 &&
+            BytesEqual(prefix, reinterpret_cast<const uint8_t*>("From "), 5)) {
+            hit.level = kMessageEnd;
+            return hit;
+        }
         if (longLine || prefixLength < 3 || prefix[0] != '-' || prefix[1] != '-')
             continue;
         while (prefixLength > 2 && (prefix[prefixLength - 1] == '\r' || IsBlank(prefix[prefixLength - 1])))
@@ -437,6 +456,8 @@ DelimiterHit ParseEntity(MailReader* reader, int depth)
 {
     uint64_t headerStart = reader->cursor.position;
     uint64_t bodyStart = ReadHeaderBlock(reader);
+    if (reader->headersCut)
+        reader->endProblems |= result::kResNoMemory;  // headers past the limit were not read
     bool multipart = false;
     char* value = reader->headers + limits::kMaxMailHeaderBytes;  // the work area after the block
     char* scratch = value + kValueBytes;
@@ -445,9 +466,13 @@ DelimiterHit ParseEntity(MailReader* reader, int depth)
         MediaType(value, type, sizeof(type));
         bool utf8;
         char* boundary = scratch + kValueBytes;
-        uint32_t length = FindParameter(value, "boundary", boundary, limits::kMaxBoundaryBytes + 1, &utf8, scratch);
-        multipart = StartsWith(type, "multipart/") && length != 0 && reader->boundaryCount < limits::kMaxMailNesting &&
+        // One byte more than honoured, to tell a boundary that is too long.
+        uint32_t length = FindParameter(value, "boundary", boundary, limits::kMaxBoundaryBytes + 2, &utf8, scratch);
+        const bool declared = StartsWith(type, "multipart/") && length != 0;
+        multipart = declared && length <= limits::kMaxBoundaryBytes && reader->boundaryCount < limits::kMaxMailNesting &&
                     depth < limits::kMaxMailNesting;
+        if (declared && !multipart)
+            reader->endProblems |= result::kResNoMemory;  // its parts are scanned as one undecoded body
         if (multipart) {
             MailBoundary& pushed = reader->boundaries[reader->boundaryCount++];
             CopyBytes(pushed.text, boundary, length);
@@ -456,7 +481,8 @@ DelimiterHit ParseEntity(MailReader* reader, int depth)
     }
     if (!multipart) {
         DelimiterHit hit = FindDelimiter(reader);
-        uint64_t bodyEnd = hit.level < 0 ? reader->cursor.end : BodyEndBefore(reader, bodyStart, hit.lineStart);
+        uint64_t bodyEnd =
+            hit.level == kEndOfData ? reader->cursor.end : BodyEndBefore(reader, bodyStart, hit.lineStart);
         AddPart(reader, headerStart, bodyStart, bodyEnd < bodyStart ? bodyStart : bodyEnd);
         return hit;
     }
@@ -481,6 +507,43 @@ void DefaultName(const char* type, uint32_t number, char* out, uint32_t capacity
         AppendText(out, capacity, &length, ".txt");
     else if (StartsWith(type, "message/rfc822"))
         AppendText(out, capacity, &length, ".eml");
+}
+
+struct TransferEncodingName {
+    const char* text;
+    MemberEncoding encoding;
+};
+
+// The identity encodings leave the body as it stands.
+constexpr TransferEncodingName kTransferEncodings[] = {
+    {"7bit", MemberEncoding::kPlain},
+    {"8bit", MemberEncoding::kPlain},
+    {"binary", MemberEncoding::kPlain},
+    {"base64", MemberEncoding::kBase64},
+    {"quoted-printable", MemberEncoding::kQuotedPrintable},
+    {"x-uuencode", MemberEncoding::kUuencode},
+    {"x-uue", MemberEncoding::kUuencode},
+    {"uuencode", MemberEncoding::kUuencode},
+};
+
+// The encoding a Content-Transfer-Encoding value names; false for one we do
+// not decode.
+bool TransferEncoding(const char* value, MemberEncoding* encoding)
+{
+    uint32_t length = 0;
+    while (value[length] != 0 && value[length] != ';' && value[length] != '(' && !IsBlank(value[length]))
+        ++length;
+    if (length == 0) {
+        *encoding = MemberEncoding::kPlain;  // an empty value names nothing
+        return true;
+    }
+    for (const TransferEncodingName& name : kTransferEncodings) {
+        if (TextLength(name.text) == length && EqualNoCase(value, name.text, length)) {
+            *encoding = name.encoding;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool IsHeaderLine(const uint8_t* line, uint32_t length)
@@ -545,7 +608,16 @@ int32_t OpenMailReader(MailReader* reader, const Allocator& allocator, const Byt
         return result::kResNoMemory;
     }
     StartCursor(&reader->cursor, source, 0, source.size);
-    ParseEntity(reader, 0);
+    uint8_t head[5];
+    reader->mbox = source.readAt(source.context, 0, head, 5) == 5 &&
+                   BytesEqual(head, reinterpret_cast<const uint8_t*>("From "), 5);
+    DelimiterHit hit = ParseEntity(reader, 0);
+    while (hit.level == kMessageEnd) {
+        // The next message of an mbox file, from its "From " line on.
+        reader->boundaryCount = 0;
+        CursorSeek(&reader->cursor, hit.lineStart);
+        hit = ParseEntity(reader, 0);
+    }
     if (reader->cursor.readFailed) {
         CloseMailReader(reader);
         return result::kResReadError;
@@ -581,12 +653,9 @@ int32_t NextMailMember(MailReader* reader, MemberInfo* info)
     if (info->name[0] == 0)
         DefaultName(type, reader->next, info->name, sizeof(info->name));
     info->encoding = MemberEncoding::kPlain;
-    if (FindHeader(reader, "content-transfer-encoding", value, kValueBytes)) {
-        if (EqualNoCase(value, "base64", 6))
-            info->encoding = MemberEncoding::kBase64;
-        else if (EqualNoCase(value, "quoted-printable", 16))
-            info->encoding = MemberEncoding::kQuotedPrintable;
-    }
+    if (FindHeader(reader, "content-transfer-encoding", value, kValueBytes) &&
+        !TransferEncoding(value, &info->encoding))
+        info->problems |= result::kResUnpackError;  // not decoded: its raw text is all that is scanned
     info->dataOffset = part.bodyStart;
     info->dataLength = part.bodyEnd - part.bodyStart;
     info->sizeKnown = info->encoding == MemberEncoding::kPlain;

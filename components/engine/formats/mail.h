@@ -1,11 +1,14 @@
 // components/engine/formats/mail.h
-// MIME mail files (.eml, also an mbox file's first message): the members are
-// the leaf parts of the message (attachments and texts), multipart bodies
-// being opened down to kMaxMailNesting levels. Part bodies in base64 or
-// quoted-printable are decoded. A member is named by its Content-Disposition
-// file name, else its Content-Type name, else "part<n>" with an extension for
-// texts (.txt, .htm) and attached messages (.eml). An attached message
-// (message/rfc822) is a member that is itself a mail container.
+// MIME mail files (.eml, and mbox files: every message after a "From " line
+// that follows a blank line): the members are the leaf parts of the messages
+// (attachments and texts), multipart bodies being opened down to
+// kMaxMailNesting levels. Part bodies in base64, quoted-printable or
+// uuencode are decoded; a part in a transfer encoding we do not know is
+// scanned as it stands and answers 0x80. A member is named by its
+// Content-Disposition file name, else its Content-Type name, else "part<n>"
+// with an extension for texts (.txt, .htm) and attached messages (.eml). An
+// attached message (message/rfc822) is a member that is itself a mail
+// container.
 #pragma once
 
 #include <stdint.h>
@@ -40,6 +43,9 @@ struct MailReader {
     uint32_t partCapacity;
     uint32_t next;
     int32_t endProblems;
+    bool mbox;           // the file starts with a "From " line: more messages may follow
+    bool lastLineBlank;  // the line before the cursor was blank
+    bool headersCut;     // the last header block was longer than kMaxMailHeaderBytes
 };
 
 // True when `head` starts with a header block that names a MIME content

@@ -169,7 +169,125 @@ TextDecoder* CreateTextDecoder(const Allocator& allocator, const ByteSource& sou
     return d;
 }
 
+struct UuDecoder {
+    SourceCursor cursor;
+    uint64_t start;  // the first encoded line
+    uint8_t line[64];  // decoded bytes of the current line
+    uint32_t lineCount;
+    uint32_t lineAt;
+    bool finished;
+    int32_t problem;
+};
+
+// The longest line honoured: a length character and 84 for 63 bytes.
+constexpr uint32_t kUuLineBytes = 96;
+
+// Reads the rest of the line at the cursor, CR dropped, keeping up to
+// kUuLineBytes characters; -1 at the end of the data.
+int32_t ReadUuLine(SourceCursor* cursor, uint8_t* text)
+{
+    if (CursorPeek(cursor, 0) < 0)
+        return -1;
+    uint32_t kept = 0;
+    for (int32_t c = CursorNext(cursor); c >= 0 && c != '\n'; c = CursorNext(cursor))
+        if (c != '\r' && kept < kUuLineBytes)
+            text[kept++] = static_cast<uint8_t>(c);
+    return static_cast<int32_t>(kept);
+}
+
+bool StartsWithWord(const uint8_t* text, int32_t length, const char* word, uint32_t wordLength)
+{
+    if (length < static_cast<int32_t>(wordLength))
+        return false;
+    for (uint32_t i = 0; i < wordLength; ++i)
+        if (text[i] != static_cast<uint8_t>(word[i]))
+            return false;
+    return length == static_cast<int32_t>(wordLength) || text[wordLength] == ' ' || text[wordLength] == '\t';
+}
+
+// Every character stands for 6 bits (blank and '`' for 0); characters
+// missing at the end of a line count as blanks.
+uint32_t UuValue(const uint8_t* text, int32_t length, uint32_t at)
+{
+    return at < static_cast<uint32_t>(length) ? (static_cast<uint32_t>(text[at]) - 0x20) & 0x3F : 0;
+}
+
+void UuDecodeLine(UuDecoder* d, const uint8_t* text, int32_t length)
+{
+    d->lineCount = 0;
+    d->lineAt = 0;
+    uint32_t count = length > 0 ? UuValue(text, length, 0) : 0;
+    if (count == 0 || StartsWithWord(text, length, "end", 3)) {
+        d->finished = true;
+        return;
+    }
+    for (uint32_t i = 0; i < count; i += 3) {
+        const uint32_t at = 1 + (i / 3) * 4;
+        const uint32_t bits = UuValue(text, length, at) << 18 | UuValue(text, length, at + 1) << 12 |
+                              UuValue(text, length, at + 2) << 6 | UuValue(text, length, at + 3);
+        for (uint32_t k = 0; k < 3 && i + k < count; ++k)
+            d->line[d->lineCount++] = static_cast<uint8_t>(bits >> (16 - 8 * k));
+    }
+}
+
+int32_t UuRead(void* self, uint8_t* out, uint32_t capacity)
+{
+    auto* d = static_cast<UuDecoder*>(self);
+    uint32_t produced = 0;
+    uint8_t text[kUuLineBytes];
+    while (produced < capacity) {
+        if (d->lineAt < d->lineCount) {
+            out[produced++] = d->line[d->lineAt++];
+            continue;
+        }
+        if (d->finished)
+            break;
+        int32_t length = ReadUuLine(&d->cursor, text);
+        if (length < 0) {
+            if (d->cursor.readFailed) {
+                d->problem = result::kResReadError;
+                return produced > 0 ? static_cast<int32_t>(produced) : -1;
+            }
+            d->finished = true;
+            break;
+        }
+        UuDecodeLine(d, text, length);
+    }
+    return static_cast<int32_t>(produced);
+}
+
+void UuRewind(void* self)
+{
+    auto* d = static_cast<UuDecoder*>(self);
+    CursorSeek(&d->cursor, d->start);
+    d->lineCount = 0;
+    d->lineAt = 0;
+    d->finished = false;
+}
+
 }  // namespace
+
+bool CreateUuDecoder(const Allocator& allocator, const ByteSource& source, uint64_t offset, uint64_t length,
+                     Decoder* decoder)
+{
+    auto* d = static_cast<UuDecoder*>(allocator.allocate(allocator.context, sizeof(UuDecoder)));
+    if (d == nullptr)
+        return false;
+    uint64_t end = offset + length;
+    StartCursor(&d->cursor, source, offset, end < offset ? source.size : end);
+    // Text before the "begin <mode> <name>" line is not part of the data.
+    d->start = offset;
+    uint8_t text[kUuLineBytes];
+    for (int32_t lineLength = ReadUuLine(&d->cursor, text); lineLength >= 0; lineLength = ReadUuLine(&d->cursor, text)) {
+        if (StartsWithWord(text, lineLength, "begin", 5)) {
+            d->start = d->cursor.position;
+            break;
+        }
+    }
+    UuRewind(d);
+    *decoder = Decoder{UuRead, UuRewind, TextDestroy, d, &d->problem};
+    return true;
+}
 
 bool CreateBase64Decoder(const Allocator& allocator, const ByteSource& source, uint64_t offset, uint64_t length,
                          Decoder* decoder)

@@ -124,11 +124,26 @@ int32_t ReadStream(void* context, uint64_t offset, void* buffer, uint32_t count)
     return static_cast<int32_t>(produced);
 }
 
-// Decodes up to `limit` bytes into a buffer of exactly that size.
-void DecodeIntoBuffer(MemberData* d, const MemberInfo& info, uint64_t limit)
+// One more decoded byte after `length` bytes means the data goes on past
+// the limit; 0 at the end. A failure (the budget, damaged data) counts as
+// "goes on": what follows was not examined either way.
+bool DataGoesOn(MemberData* d)
+{
+    return DecodeStep(d, d->scratch, 1) != 0;
+}
+
+// Decodes the member until its data really ends or reaches the member limit,
+// whatever the container recorded: kept in memory when it fits
+// kMemberBufferBytes, otherwise measured and then streamed. The recorded
+// size and CRC are checked against what the data turned out to be.
+void DecodeAndMeasure(MemberData* d, const MemberInfo& info)
 {
     const Allocator& allocator = *d->allocator;
-    uint32_t capacity = static_cast<uint32_t>(limit);
+    const uint64_t limit = d->budget->memberLimit;
+    const uint32_t keep = Smaller(limit, limits::kMemberBufferBytes);
+    // An honest recorded size is the whole buffer at once.
+    uint32_t capacity = info.sizeKnown && info.size <= keep ? static_cast<uint32_t>(info.size)
+                                                            : Smaller(keep, kFirstBufferBytes);
     if (capacity != 0) {
         d->buffer = static_cast<uint8_t*>(allocator.allocate(allocator.context, capacity));
         if (d->buffer == nullptr) {
@@ -137,85 +152,90 @@ void DecodeIntoBuffer(MemberData* d, const MemberInfo& info, uint64_t limit)
         }
     }
     uint32_t filled = 0;
+    uint64_t length = 0;
+    uint32_t crc = 0;
     bool failed = false;
-    while (filled < capacity) {
-        int32_t got = DecodeStep(d, d->buffer + filled, capacity - filled);
+    bool cut = false;
+    bool spilled = false;
+    for (;;) {
+        if (filled < capacity) {
+            int32_t got = DecodeStep(d, d->buffer + filled, capacity - filled);
+            if (got <= 0) {
+                failed = got < 0;
+                break;
+            }
+            crc = Crc32Update(crc, d->buffer + filled, static_cast<uint32_t>(got));
+            filled += static_cast<uint32_t>(got);
+            continue;
+        }
+        // The buffer is full: only more data makes it grow.
+        if (filled == limit) {
+            cut = DataGoesOn(d);
+            break;
+        }
+        int32_t got = DecodeStep(d, d->scratch, Smaller(limit - filled, kScratchBytes));
         if (got <= 0) {
             failed = got < 0;
             break;
         }
-        filled += static_cast<uint32_t>(got);
-    }
-    if (!failed && filled == capacity && !d->streamEnded) {
-        // Data beyond the recorded size means the record is wrong.
-        if (DecodeStep(d, d->scratch, 1) > 0 && capacity == info.size)
-            d->problems |= result::kResCrcError;
-    }
-    if (!failed && filled < capacity)
-        d->problems |= result::kResCrcError;
-    if (!failed && info.hasCrc && filled == info.size &&
-        Crc32Update(0, d->buffer, filled) != info.crc)
-        d->problems |= result::kResCrcError;
-    d->source = ByteSource{ReadBuffer, filled, d};
-    d->mode = MemberData::Mode::kBuffer;
-}
-
-// For data of unknown length: keeps it in memory when it is small enough,
-// otherwise measures it and streams it.
-void DecodeUnknownLength(MemberData* d)
-{
-    const Allocator& allocator = *d->allocator;
-    uint32_t capacity = 0;
-    uint32_t filled = 0;
-    bool failed = false;
-    while (!d->streamEnded && !failed) {
-        if (filled == capacity) {
-            if (capacity == limits::kMemberBufferBytes)
-                break;
-            uint32_t grown = capacity == 0 ? kFirstBufferBytes : capacity * 2;
-            if (grown > limits::kMemberBufferBytes)
-                grown = limits::kMemberBufferBytes;
-            auto* bigger = static_cast<uint8_t*>(allocator.allocate(allocator.context, grown));
-            if (bigger == nullptr) {
-                d->problems |= result::kResNoMemory;
-                failed = true;
-                break;
-            }
-            if (filled != 0)
-                __builtin_memcpy(bigger, d->buffer, filled);
-            if (d->buffer != nullptr)
-                allocator.release(allocator.context, d->buffer);
-            d->buffer = bigger;
-            capacity = grown;
+        crc = Crc32Update(crc, d->scratch, static_cast<uint32_t>(got));
+        uint32_t needed = filled + static_cast<uint32_t>(got);
+        if (needed > keep) {
+            spilled = true;
+            length = needed;
+            break;
         }
-        int32_t got = DecodeStep(d, d->buffer + filled, capacity - filled);
-        if (got < 0)
+        uint32_t grown = capacity < kFirstBufferBytes / 2 ? kFirstBufferBytes : capacity * 2;
+        if (grown > keep)
+            grown = keep;
+        if (grown < needed)
+            grown = needed;
+        auto* bigger = static_cast<uint8_t*>(allocator.allocate(allocator.context, grown));
+        if (bigger == nullptr) {
+            d->problems |= result::kResNoMemory;
             failed = true;
-        else
-            filled += static_cast<uint32_t>(got);
+            break;
+        }
+        if (filled != 0)
+            __builtin_memcpy(bigger, d->buffer, filled);
+        __builtin_memcpy(bigger + filled, d->scratch, static_cast<uint32_t>(got));
+        if (d->buffer != nullptr)
+            allocator.release(allocator.context, d->buffer);
+        d->buffer = bigger;
+        capacity = grown;
+        filled = needed;
     }
-    if (d->streamEnded || failed) {
+    if (!spilled) {
+        length = filled;
         d->source = ByteSource{ReadBuffer, filled, d};
         d->mode = MemberData::Mode::kBuffer;
-        return;
+    } else {
+        // Too large to keep: count the rest, then decode it again as it is read.
+        allocator.release(allocator.context, d->buffer);
+        d->buffer = nullptr;
+        while (length < limit) {
+            int32_t got = DecodeStep(d, d->scratch, Smaller(limit - length, kScratchBytes));
+            if (got <= 0) {
+                failed = got < 0;
+                break;
+            }
+            crc = Crc32Update(crc, d->scratch, static_cast<uint32_t>(got));
+            length += static_cast<uint32_t>(got);
+        }
+        if (length == limit && !failed && !d->streamEnded)
+            cut = DataGoesOn(d);
+        d->decoder.rewind(d->decoder.self);
+        d->streamPosition = 0;
+        d->streamEnded = false;
+        d->source = ByteSource{ReadStream, length, d};
+        d->mode = MemberData::Mode::kStream;
     }
-    // Too large to keep: count the rest, then read it again on demand.
-    allocator.release(allocator.context, d->buffer);
-    d->buffer = nullptr;
-    uint64_t length = filled;
-    while (length < limits::kMaxMemberBytes) {
-        int32_t got = DecodeStep(d, d->scratch, Smaller(limits::kMaxMemberBytes - length, kScratchBytes));
-        if (got <= 0)
-            break;
-        length += static_cast<uint32_t>(got);
-    }
-    if (length == limits::kMaxMemberBytes && !d->streamEnded)
+    if (cut)
         d->problems |= result::kResNoMemory;
-    d->decoder.rewind(d->decoder.self);
-    d->streamPosition = 0;
-    d->streamEnded = false;
-    d->source = ByteSource{ReadStream, length, d};
-    d->mode = MemberData::Mode::kStream;
+    if (failed || cut)
+        return;  // the data is not whole: nothing to compare
+    if ((info.sizeKnown && length != info.size) || (info.hasCrc && crc != info.crc))
+        d->problems |= result::kResCrcError;
 }
 
 void OpenPlain(MemberData* d, const MemberInfo& info)
@@ -229,8 +249,8 @@ void OpenPlain(MemberData* d, const MemberInfo& info)
         d->problems |= result::kResUnpackError;  // cut off
     if (info.sizeKnown && info.size != info.dataLength)
         d->problems |= result::kResBadArchiveHeader;
-    if (available > limits::kMaxMemberBytes) {
-        available = limits::kMaxMemberBytes;
+    if (available > d->budget->memberLimit) {
+        available = d->budget->memberLimit;
         d->problems |= result::kResNoMemory;
     }
     d->rangeOffset = info.dataOffset;
@@ -263,41 +283,19 @@ int32_t OpenMemberData(const Allocator& allocator, WorkBudget* budget, const Byt
         OpenPlain(d, info);
         return d->problems;
     }
-    uint64_t encoded = info.dataLength == 0 ? 1 : info.dataLength;
-    if (info.sizeKnown && info.size > limits::kExpansionFloorBytes && encoded < (1ull << 48) &&
-        info.size > encoded * limits::kMaxExpansionRatio) {
-        d->problems |= result::kResNoMemory;  // claims a bomb's expansion: not decoded
-        return d->problems;
-    }
     if (!CreateDecoder(allocator, raw, info, &d->decoder)) {
         d->decoder.self = nullptr;
         d->problems |= result::kResNoMemory;
         return d->problems;
     }
-    if (!info.sizeKnown) {
-        DecodeUnknownLength(d);
-        return d->problems;
-    }
-    uint64_t length = info.size;
-    if (length > limits::kMaxMemberBytes) {
-        length = limits::kMaxMemberBytes;
-        d->problems |= result::kResNoMemory;
-    }
-    if (length <= limits::kMemberBufferBytes) {
-        DecodeIntoBuffer(d, info, length);
-        return d->problems;
-    }
-    d->checkLength = length == info.size;
-    d->checkCrc = info.hasCrc && length == info.size;
-    d->expectedCrc = info.crc;
-    d->source = ByteSource{ReadStream, length, d};
-    d->mode = MemberData::Mode::kStream;
+    DecodeAndMeasure(d, info);
     return d->problems;
 }
 
 int32_t FinishMemberData(MemberData* d)
 {
-    if (d->mode != MemberData::Mode::kRange && d->mode != MemberData::Mode::kStream)
+    // Decoded members were checked while they were measured.
+    if (d->mode != MemberData::Mode::kRange)
         return d->problems;
     constexpr int32_t kStopBits = result::kResNoMemory | result::kResReadError | result::kResUnpackError;
     if (d->checkCrc) {
@@ -307,21 +305,6 @@ int32_t FinishMemberData(MemberData* d)
                 d->crcNext == at)
                 break;
         }
-    }
-    if (d->mode == MemberData::Mode::kStream && d->checkLength && (d->problems & kStopBits) == 0) {
-        if (d->streamPosition != d->source.size) {
-            d->decoder.rewind(d->decoder.self);
-            d->streamPosition = 0;
-            d->streamEnded = false;
-            while (d->streamPosition < d->source.size) {
-                int32_t got = DecodeStep(d, d->scratch, Smaller(d->source.size - d->streamPosition, kScratchBytes));
-                if (got <= 0)
-                    break;
-                d->streamPosition += static_cast<uint32_t>(got);
-            }
-        }
-        if (d->streamPosition == d->source.size && !d->streamEnded && DecodeStep(d, d->scratch, 1) > 0)
-            d->problems |= result::kResCrcError;  // longer than recorded
     }
     if (d->checkCrc && d->crcNext == d->source.size && d->crc != d->expectedCrc)
         d->problems |= result::kResCrcError;

@@ -3,10 +3,13 @@
 // containers) read at any offset. Three ways to get there:
 //  - plain members are read straight from the container (no copy);
 //  - encoded members up to kMemberBufferBytes are decoded into memory once;
-//  - larger encoded members are streamed: decoded front to back as they are
-//    read, and decoded again from the start when a reader moves backwards.
-// Every decoded byte is charged to the object's WorkBudget. The CRC-32 and
-// the size the container records are checked against what the data really is.
+//  - larger encoded members are measured by decoding them, then streamed:
+//    decoded front to back as they are read, and decoded again from the
+//    start when a reader moves backwards.
+// Every decoded byte is charged to the object's WorkBudget. An encoded
+// member is decoded until its data really ends (or reaches the member
+// limit), never to the size the container records; that size and the
+// CRC-32 are then checked against what the data really is.
 #pragma once
 
 #include <stdint.h>
@@ -33,11 +36,10 @@ struct MemberData {
     uint64_t streamPosition;
     bool streamEnded;
     uint8_t* scratch;
-    bool checkCrc;
+    bool checkCrc;  // a plain member's CRC, checked as the scan reads it
     uint32_t expectedCrc;
     uint32_t crc;
     uint64_t crcNext;  // bytes from the start that the CRC has seen
-    bool checkLength;  // the decoded length must equal source.size
 };
 
 // Prepares the data of one member. Returns the result bits known so far (the

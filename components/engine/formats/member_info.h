@@ -18,6 +18,7 @@ enum class MemberEncoding : uint8_t {
     kGzip,             // one or more GZIP members, headers and trailers included
     kBase64,           // mail transfer encodings
     kQuotedPrintable,
+    kUuencode,
 };
 
 struct MemberInfo {

@@ -288,6 +288,32 @@ bool IsUpxPackedImage(const Allocator& allocator, const ByteSource& source)
     return packed;
 }
 
+bool IsUpxPackedAgain(const Allocator& allocator, const ByteSource& packed, const ByteSource& image)
+{
+    Head imageHead;
+    if (!ReadHead(allocator, image, &imageHead))
+        return false;
+    Head packedHead;
+    if (!ReadHead(allocator, packed, &packedHead)) {
+        allocator.release(allocator.context, imageHead.bytes);
+        return false;
+    }
+    PeLayout layout;
+    bool again = false;
+    UpxPackHeader header;
+    if (ParseLayout(imageHead, &layout)) {
+        for (uint32_t from = 0; !again && FindPackHeader(imageHead, from, &header);
+             from = static_cast<uint32_t>(header.offset) + 1) {
+            const uint32_t at = static_cast<uint32_t>(header.offset);
+            again = at + kUpxPackHeaderLength > packedHead.length ||
+                    !BytesEqual(imageHead.bytes + at, packedHead.bytes + at, kUpxPackHeaderLength);
+        }
+    }
+    allocator.release(allocator.context, imageHead.bytes);
+    allocator.release(allocator.context, packedHead.bytes);
+    return again;
+}
+
 int32_t UnpackUpxImage(const Allocator& allocator, const ByteSource& source, uint8_t** image, uint32_t* imageLength)
 {
     Unpacker u{};

@@ -48,6 +48,12 @@ uint32_t Adler32(uint32_t adler, const uint8_t* data, uint32_t length);
 // its first 4 KiB.
 bool IsUpxPackedImage(const Allocator& allocator, const ByteSource& source);
 
+// True when `image`, unpacked from `packed`, is packed once more. The image
+// keeps the packed file's headers, which still say UPX; only a pack header
+// that the packed file does not have at the same place (a new layer's data
+// laid over the headers) makes another layer.
+bool IsUpxPackedAgain(const Allocator& allocator, const ByteSource& packed, const ByteSource& image);
+
 // Unpacks into memory from `allocator`. Returns 0 with *image (released by
 // the caller) and *imageLength set, or result bits: 0x80 when the file is not
 // a UPX file we can unpack or its data is damaged, 0x10000 when the image

@@ -10,6 +10,7 @@ void StartBudget(WorkBudget* budget, uint64_t decodedLimit, int32_t (*progressTi
 {
     budget->decodedBytes = 0;
     budget->decodedLimit = decodedLimit;
+    budget->memberLimit = limits::kMaxMemberBytes;
     budget->sinceTick = 0;
     budget->exhausted = false;
     budget->stopped = false;

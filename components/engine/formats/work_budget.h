@@ -11,6 +11,7 @@ namespace zeng {
 struct WorkBudget {
     uint64_t decodedBytes;
     uint64_t decodedLimit;
+    uint64_t memberLimit;  // bytes one member may produce; kMaxMemberBytes unless lowered
     uint32_t sinceTick;
     bool exhausted;  // the limit was reached
     bool stopped;    // the progress tick asked to stop
@@ -18,6 +19,7 @@ struct WorkBudget {
     int32_t (*progressTick)();
 };
 
+// Starts a budget of `decodedLimit` bytes with kMaxMemberBytes per member.
 void StartBudget(WorkBudget* budget, uint64_t decodedLimit, int32_t (*progressTick)());
 
 // Charges `count` decoded bytes. False once the limit is reached or the user

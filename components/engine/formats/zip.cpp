@@ -254,25 +254,29 @@ bool MarkOverlaps(ZipReader* reader)
     return true;
 }
 
+// Indexes the directory's entries. The directory says how many there are,
+// not the recorded count: the classic end record counts in 16 bits, and
+// writers that do not switch to ZIP64 let the count wrap past 65535.
 int32_t IndexDirectory(ZipReader* reader, uint64_t totalEntries)
 {
     const Allocator& allocator = *reader->allocator;
-    uint64_t wanted = totalEntries < limits::kMaxMembersPerContainer ? totalEntries : limits::kMaxMembersPerContainer;
-    // A damaged count must not make us allocate more than the directory can hold.
+    // A directory cannot hold more entries than fit into its length.
     uint64_t fits = reader->directoryLength / kCentralLength;
-    if (wanted > fits)
-        wanted = fits;
-    if (wanted != 0) {
+    uint64_t capacity = fits < limits::kMaxMembersPerContainer ? fits : limits::kMaxMembersPerContainer;
+    if (capacity != 0) {
         reader->entries = static_cast<ZipEntry*>(
-            allocator.allocate(allocator.context, static_cast<uint32_t>(wanted) * static_cast<uint32_t>(sizeof(ZipEntry))));
+            allocator.allocate(allocator.context, static_cast<uint32_t>(capacity) * static_cast<uint32_t>(sizeof(ZipEntry))));
         if (reader->entries == nullptr)
             return result::kResNoMemory;
     }
     uint32_t offset = 0;
-    while (reader->entryCount < wanted) {
+    while (offset < reader->directoryLength) {
         CentralHeader header;
-        if (!ParseCentralHeader(reader->directory, reader->directoryLength, offset, &header)) {
-            reader->endProblems |= result::kResBadArchiveHeader;
+        if (!ParseCentralHeader(reader->directory, reader->directoryLength, offset, &header))
+            break;  // the end, or data after it (a directory signature record)
+        if (reader->entryCount == capacity) {
+            // Only the member limit leaves a parsed entry without room.
+            reader->endProblems |= result::kResNoMemory;
             break;
         }
         ZipEntry& entry = reader->entries[reader->entryCount++];
@@ -281,12 +285,8 @@ int32_t IndexDirectory(ZipReader* reader, uint64_t totalEntries)
         entry.overlaps = false;
         offset += header.totalLength;
     }
-    if (totalEntries > wanted && reader->entryCount == wanted) {
-        if (wanted == limits::kMaxMembersPerContainer)
-            reader->endProblems |= result::kResNoMemory;
-        else
-            reader->endProblems |= result::kResBadArchiveHeader;  // count larger than the directory
-    }
+    if (reader->entryCount < totalEntries && (reader->endProblems & result::kResNoMemory) == 0)
+        reader->endProblems |= result::kResBadArchiveHeader;  // fewer entries than recorded: damaged
     if (!MarkOverlaps(reader))
         return result::kResNoMemory;
     return 0;
@@ -337,7 +337,7 @@ int32_t OpenZipReader(ZipReader* reader, const Allocator& allocator, const ByteS
         return result::kResSplitArchive;
     if (end.directoryLength > limits::kMaxCentralDirectoryBytes)
         return result::kResNoMemory;
-    if (end.totalEntries == 0)
+    if (end.totalEntries == 0 && end.directoryLength == 0)
         return 0;
     if (end.directoryLength > end.position)
         return result::kResBadArchiveHeader;

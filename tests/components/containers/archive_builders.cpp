@@ -209,6 +209,46 @@ Bytes DeflateStored(const Bytes& data, uint32_t blockLength)
     return w.out;
 }
 
+Bytes DeflateZerosThen(uint64_t zeroLength, const Bytes& tail)
+{
+    BitWriter w;
+    w.Put(1, 1);  // final block
+    w.Put(1, 2);  // fixed Huffman
+    uint64_t left = zeroLength;
+    if (left > 0) {
+        PutFixedSymbol(&w, 0);
+        --left;
+    }
+    // After the block header, one literal and one match the stream is at a
+    // byte boundary, and every 8 further matches (104 bits) are the same 13 bytes.
+    if (left >= 258) {
+        PutMatch(&w, 258, 1);
+        left -= 258;
+    }
+    if (w.bitCount == 0 && left >= 8 * 258) {
+        BitWriter group;
+        for (int i = 0; i < 8; ++i)
+            PutMatch(&group, 258, 1);
+        const uint64_t groups = left / (8 * 258);
+        w.out.reserve(w.out.size() + groups * group.out.size() + tail.size() * 2 + 64);
+        for (uint64_t i = 0; i < groups; ++i)
+            w.out.insert(w.out.end(), group.out.begin(), group.out.end());
+        left -= groups * 8 * 258;
+    }
+    for (; left >= 258; left -= 258)
+        PutMatch(&w, 258, 1);
+    if (left >= 3 && zeroLength > left)
+        PutMatch(&w, static_cast<uint32_t>(left), 1);
+    else
+        for (uint64_t i = 0; i < left; ++i)
+            PutFixedSymbol(&w, 0);
+    for (uint8_t byte : tail)
+        PutFixedSymbol(&w, byte);
+    PutFixedSymbol(&w, 256);
+    w.AlignToByte();
+    return w.out;
+}
+
 bool HaveZlib()
 {
 #if defined(ZORVA_TEST_HAVE_ZLIB)
@@ -271,7 +311,7 @@ Bytes BuildZip(const std::vector<ZipEntrySpec>& entries, const ZipOptions& optio
         uint32_t localOffset;
         uint32_t crc;
         uint32_t compressedLength;
-        uint32_t size;
+        uint64_t size;
     };
     std::vector<Written> written;
     for (const auto& entry : entries) {
@@ -284,7 +324,7 @@ Bytes BuildZip(const std::vector<ZipEntrySpec>& entries, const ZipOptions& optio
         w.localOffset = static_cast<uint32_t>(out.size() - options.prefix.size());
         w.crc = entry.crc ? *entry.crc : ReferenceCrc32(entry.data);
         w.compressedLength = static_cast<uint32_t>(encoded.size());
-        w.size = entry.declaredSize ? *entry.declaredSize : static_cast<uint32_t>(entry.data.size());
+        w.size = entry.declaredSize ? *entry.declaredSize : entry.data.size();
         Put32(&out, entry.damagedLocalHeader ? 0x04034B51 : 0x04034B50);
         Put16(&out, 20);
         Put16(&out, entry.flags);
@@ -293,7 +333,7 @@ Bytes BuildZip(const std::vector<ZipEntrySpec>& entries, const ZipOptions& optio
         Put16(&out, 0x4A21);
         Put32(&out, w.crc);
         Put32(&out, options.zip64 ? 0xFFFFFFFF : w.compressedLength);
-        Put32(&out, options.zip64 ? 0xFFFFFFFF : w.size);
+        Put32(&out, options.zip64 ? 0xFFFFFFFF : static_cast<uint32_t>(w.size));
         Put16(&out, static_cast<uint32_t>(entry.name.size()));
         Put16(&out, options.zip64 ? 20 : 0);
         Append(&out, entry.name);
@@ -320,7 +360,7 @@ Bytes BuildZip(const std::vector<ZipEntrySpec>& entries, const ZipOptions& optio
         Put16(&out, 0x4A21);
         Put32(&out, w.crc);
         Put32(&out, options.zip64 ? 0xFFFFFFFF : w.compressedLength);
-        Put32(&out, options.zip64 ? 0xFFFFFFFF : w.size);
+        Put32(&out, options.zip64 ? 0xFFFFFFFF : static_cast<uint32_t>(w.size));
         Put16(&out, static_cast<uint32_t>(entry.name.size()));
         Put16(&out, options.zip64 ? 28 : 0);
         Put16(&out, 0);
@@ -380,6 +420,61 @@ Bytes BuildGzip(const Bytes& data, const std::string& storedName, bool damageCrc
     out.insert(out.end(), encoded.begin(), encoded.end());
     Put32(&out, ReferenceCrc32(data) ^ (damageCrc ? 1u : 0u));
     Put32(&out, static_cast<uint32_t>(data.size()));
+    return out;
+}
+
+namespace {
+
+// CRC-32 register (before the final inversion) after `count` zero bytes:
+// the register update for a zero byte is linear, so it is applied as a
+// matrix over GF(2) raised to the power `count` by squaring.
+uint32_t MatrixTimes(const uint32_t* matrix, uint32_t vector)
+{
+    uint32_t sum = 0;
+    for (int i = 0; vector != 0; ++i, vector >>= 1)
+        if (vector & 1)
+            sum ^= matrix[i];
+    return sum;
+}
+
+uint32_t CrcRegisterAfterZeros(uint32_t crc, uint64_t count)
+{
+    uint32_t step[32];  // one zero bit
+    step[0] = 0xEDB88320u;
+    for (int i = 1; i < 32; ++i)
+        step[i] = 1u << (i - 1);
+    uint32_t power[32];
+    // Square three times: one zero byte.
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 32; ++i)
+            power[i] = MatrixTimes(step, step[i]);
+        std::memcpy(step, power, sizeof(step));
+    }
+    for (; count != 0; count >>= 1) {
+        if (count & 1)
+            crc = MatrixTimes(step, crc);
+        for (int i = 0; i < 32; ++i)
+            power[i] = MatrixTimes(step, step[i]);
+        std::memcpy(step, power, sizeof(step));
+    }
+    return crc;
+}
+
+}  // namespace
+
+Bytes BuildGzipOfZerosThen(uint64_t zeroLength, const Bytes& tail)
+{
+    Bytes out = {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3};
+    Bytes encoded = DeflateZerosThen(zeroLength, tail);
+    out.insert(out.end(), encoded.begin(), encoded.end());
+    uint32_t crc = CrcRegisterAfterZeros(0xFFFFFFFFu, zeroLength);
+    for (uint8_t byte : tail) {
+        crc ^= byte;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    Put32(&out, ~crc);
+    Put32(&out, static_cast<uint32_t>(zeroLength + tail.size()));
     return out;
 }
 
@@ -449,6 +544,30 @@ std::string Base64(const Bytes& data, size_t lineLength)
         }
     }
     return out;
+}
+
+std::string Uuencode(const Bytes& data, const std::string& name, bool lostBlanks)
+{
+    auto put = [lostBlanks](uint32_t value) { return static_cast<char>(value == 0 ? (lostBlanks ? ' ' : '`') : value + 32); };
+    std::string out = "begin 644 " + name + "\r\n";
+    for (size_t at = 0;;) {
+        const size_t count = std::min<size_t>(45, data.size() - at);
+        std::string line(1, put(static_cast<uint32_t>(count)));
+        for (size_t i = 0; i < count; i += 3) {
+            uint32_t bits = 0;
+            for (size_t k = 0; k < 3; ++k)
+                bits = bits << 8 | (i + k < count ? data[at + i + k] : 0);
+            for (int k = 3; k >= 0; --k)
+                line += put((bits >> (6 * k)) & 63);
+        }
+        if (lostBlanks)
+            line.erase(line.find_last_not_of(' ') + 1);
+        out += line + "\r\n";
+        if (count == 0)
+            break;
+        at += count;
+    }
+    return out + "end\r\n";
 }
 
 std::string MailWithAttachmentText(const std::string& attachmentName, const std::string& encoding,

@@ -34,6 +34,10 @@ uint32_t ReferenceCrc32(const Bytes& data);
 // Raw DEFLATE: fixed-Huffman blocks with greedy matches, or stored blocks.
 Bytes DeflateFixed(const Bytes& data);
 Bytes DeflateStored(const Bytes& data, uint32_t blockLength = 65535);
+// `zeroLength` zero bytes, then `tail`, as one fixed-Huffman block of
+// 258-byte matches: gigabytes of data in a few megabytes, built without ever
+// holding the data.
+Bytes DeflateZerosThen(uint64_t zeroLength, const Bytes& tail);
 // zlib's encoder (dynamic blocks) where the tree has zlib; else DeflateFixed.
 Bytes DeflateBest(const Bytes& data);
 bool HaveZlib();
@@ -50,7 +54,7 @@ struct ZipEntrySpec {
     uint16_t method = 8;  // 0 stored, 8 deflate, anything else written as stored bytes
     uint16_t flags = 0;
     std::optional<uint32_t> crc;           // recorded CRC instead of the real one
-    std::optional<uint32_t> declaredSize;  // recorded uncompressed size
+    std::optional<uint64_t> declaredSize;  // recorded uncompressed size (cut to 32 bits without ZIP64)
     std::optional<Bytes> compressed;       // recorded data instead of the encoded data
     bool damagedLocalHeader = false;
     int sameDataAs = -1;  // points its directory entry at an earlier entry's local header
@@ -69,6 +73,8 @@ Bytes BuildZip(const std::vector<ZipEntrySpec>& entries, const ZipOptions& optio
 
 // A GZIP member; `storedName` empty = no FNAME field.
 Bytes BuildGzip(const Bytes& data, const std::string& storedName = "", bool damageCrc = false);
+// A GZIP file of DeflateZerosThen(zeroLength, tail), CRC and length included.
+Bytes BuildGzipOfZerosThen(uint64_t zeroLength, const Bytes& tail);
 
 struct TarEntrySpec {
     TarEntrySpec() = default;
@@ -87,6 +93,11 @@ Bytes BuildTar(const std::vector<TarEntrySpec>& entries, bool endBlocks = true);
 
 // Base64 with CR LF after every `lineLength` output characters (0: one line).
 std::string Base64(const Bytes& data, size_t lineLength = 76);
+
+// uuencode: "begin 644 <name>", lines of 45 bytes, a line of none, "end".
+// `lostBlanks`: zero sextets as blanks, and every line's trailing blanks
+// dropped, as mail systems on the way used to drop them.
+std::string Uuencode(const Bytes& data, const std::string& name, bool lostBlanks = false);
 
 // A MIME mail with a text part and an attachment already encoded by `encoding`.
 std::string MailWithAttachmentText(const std::string& attachmentName, const std::string& encoding,

@@ -74,10 +74,16 @@ int32_t Read(zeng::FileHandle file, void* buffer, uint32_t count)
     if (open == nullptr)
         return -1;
     const Bytes& data = Self().files[open->name];
-    if (open->position >= data.size())
+    const auto oversized = Self().oversized.find(open->name);
+    const uint64_t length = oversized != Self().oversized.end() ? oversized->second : data.size();
+    if (open->position >= length)
         return 0;
-    uint32_t take = static_cast<uint32_t>(std::min<size_t>(count, data.size() - open->position));
-    std::memcpy(buffer, data.data() + open->position, take);
+    uint32_t take = static_cast<uint32_t>(std::min<uint64_t>(count, length - open->position));
+    const uint32_t stored =
+        open->position < data.size() ? static_cast<uint32_t>(std::min<uint64_t>(take, data.size() - open->position)) : 0;
+    if (stored != 0)
+        std::memcpy(buffer, data.data() + open->position, stored);
+    std::memset(static_cast<uint8_t*>(buffer) + stored, 0, take - stored);
     open->position += take;
     return static_cast<int32_t>(take);
 }
@@ -90,7 +96,7 @@ int32_t Write(zeng::FileHandle, const void*, uint32_t)
 int32_t Seek(zeng::FileHandle file, uint32_t offset)
 {
     OpenFile* open = Lookup(file);
-    if (open == nullptr)
+    if (open == nullptr || (Self().oversized.count(open->name) != 0 && offset > 0x7FFFFFFFu))
         return -1;
     open->position = offset;
     return static_cast<int32_t>(offset);
@@ -99,7 +105,9 @@ int32_t Seek(zeng::FileHandle file, uint32_t offset)
 int32_t FileSize(zeng::FileHandle file)
 {
     OpenFile* open = Lookup(file);
-    return open == nullptr ? -1 : static_cast<int32_t>(Self().files[open->name].size());
+    if (open == nullptr || Self().oversized.count(open->name) != 0)
+        return -1;
+    return static_cast<int32_t>(Self().files[open->name].size());
 }
 
 int32_t SetEndOfFile(zeng::FileHandle, uint32_t)

@@ -23,6 +23,10 @@ public:
     ContainerTestHost& operator=(const ContainerTestHost&) = delete;
 
     std::map<std::string, Bytes> files;
+    // Files of 2 GiB and more, as the program's file service treats them:
+    // no size (-1), no seek beyond 2 GiB - 1. Each is its `files` bytes
+    // followed by zeros up to the length given here.
+    std::map<std::string, uint64_t> oversized;
     int64_t liveAllocations = 0;
     int ticks = 0;
     int stopAtTick = -1;  // the progress tick answers "stop" from this tick on

@@ -12,11 +12,11 @@
 
 #include "components/containers/archive_builders.h"
 #include "components/containers/container_test_host.h"
+#include "components/containers/engine_fixture.h"
 #include "components/containers/upx_builders.h"
 #include "components/engine/engine_containers.h"
 #include "components/engine/engine_core.h"
 #include "core/engine/engine_api.h"
-#include "tests/components/engine/vdb_test_util.h"
 
 namespace containers_test {
 namespace {
@@ -47,36 +47,6 @@ std::string MailWithAttachment(const std::string& encoding, const std::string& b
 {
     return MailWithAttachmentText("eicar.com", encoding, body);
 }
-
-class ContainersEngine : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        zeng::StartEngine(&zeng::CurrentHost());
-        host.files["zorva.vdb"] = engine_test::ReadBuiltFile("bin/zorva.vdb");
-        host.files["zorva-addon1.vdb"] = engine_test::ReadBuiltFile("bin/zorva-addon1.vdb");
-        ASSERT_FALSE(host.files["zorva.vdb"].empty()) << "the build compiles bin/zorva.vdb";
-        ASSERT_GT(zeng::LoadDatabaseCommand("zorva.vdb"), 0);
-        ASSERT_GT(zeng::LoadDatabaseCommand("zorva-addon1.vdb"), 0);
-        ASSERT_EQ(zeng::EndLoadingCommand(), 0);
-    }
-    void TearDown() override
-    {
-        zeng::ShutdownCommand();
-        EXPECT_EQ(host.liveAllocations, 0) << "the engine released everything it took";
-        EXPECT_EQ(host.openFiles, 0) << "every file the engine opened is closed";
-    }
-
-    std::pair<int32_t, std::string> Detection()
-    {
-        char buffer[api::kDetectionNameBuffer];
-        std::memset(buffer, 'x', sizeof(buffer));
-        const int32_t kind = zeng::DetectionCommand(buffer);
-        return {kind, buffer};
-    }
-
-    ContainerTestHost host;
-};
 
 TEST_F(ContainersEngine, PlainFileIsInfectedAndNotAContainer)
 {
@@ -110,6 +80,13 @@ TEST_F(ContainersEngine, EicarInsideContainersIsFoundWhereTheProgramLooks)
         {"mail, quoted-printable attachment",
          ToBytes(MailWithAttachment("quoted-printable", QuotedPrintable(EicarText()))), zeng::kContainerMail,
          "/eicar.com"},
+        {"mail, uuencoded attachment", ToBytes(MailWithAttachment("x-uuencode", Uuencode(eicar, "eicar.com"))),
+         zeng::kContainerMail, "/eicar.com"},
+        {"mbox, attachment in the second message",
+         ToBytes("From a@example.org Mon Jan  1 00:00:00 2001\r\nMIME-Version: 1.0\r\n\r\nhello\r\n\r\n"
+                 "From b@example.org Mon Jan  1 00:00:01 2001\r\n" +
+                 MailWithAttachment("base64", Base64(eicar))),
+         zeng::kContainerMail, "/eicar.com"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -223,6 +200,46 @@ TEST_F(ContainersEngine, PackedProgramIsReportedAndItsImageScanned)
     EXPECT_EQ(zeng::ScanFileCommand(0, 1, "C:\\s\\packed.exe"), static_cast<int32_t>(api::kResDetected1));
     EXPECT_EQ(Detection(), std::make_pair(9, std::string("Test.Hacktool.I")));
     EXPECT_EQ(host.packedReports.size(), 2u);
+}
+
+// An unpacked image keeps the packed file's headers, which still say UPX: it
+// is no second layer. A clean packed program is unpacked once and is clean.
+TEST_F(ContainersEngine, CleanPackedProgramsAreUnpackedOnce)
+{
+    const Bytes payload = Concat(TextBytes(30000, 7), RandomBytes(2000, 8));
+    for (uint8_t method : {uint8_t{2}, uint8_t{5}, uint8_t{8}}) {
+        SCOPED_TRACE(static_cast<int>(method));
+        UpxFileSpec spec{payload};
+        spec.method = method;
+        uint32_t upx0 = 0;
+        host.files["C:\\s\\clean.exe"] = BuildUpxFile(spec, &upx0);
+        host.packedReports.clear();
+        host.unpackAnswer = 1;
+        EXPECT_EQ(zeng::ScanFileCommand(0, 1, "C:\\s\\clean.exe"), 0);
+        EXPECT_EQ(host.packedReports.size(), 1u);
+        EXPECT_TRUE(host.detections.empty());
+    }
+}
+
+// Layers of packing are counted apart from containers: a packed program deep
+// inside archives is unpacked like one on disk.
+TEST_F(ContainersEngine, PackedProgramsDeepInsideArchivesAreUnpacked)
+{
+    // As above: the name is nowhere in the packed file.
+    Bytes payload = Concat(ToBytes("ZRV-HACKTOOL-X "), TextBytes(20000, 9));
+    payload = Concat(payload, ToBytes("....ZRV-HACKTOOL-I...."));
+    uint32_t upx0 = 0;
+    const Bytes packed = BuildUpxFile(UpxFileSpec{payload}, &upx0);
+    ASSERT_EQ(ToString(packed).find("ZRV-HACKTOOL-I"), std::string::npos);
+    Bytes data = BuildZip({{"tool.exe", packed, 8}});
+    for (int level = 1; level < 6; ++level)
+        data = BuildZip({{"level" + std::to_string(level) + ".zip", data, 8}});
+    host.files["C:\\s\\deep.zip"] = data;
+    host.unpackAnswer = 1;
+    const ProgramScan scan = ScanAsTheProgramDoes("C:\\s\\deep.zip");
+    EXPECT_EQ(scan.result, static_cast<int32_t>(api::kResDetected1));
+    EXPECT_EQ(Detection(), std::make_pair(9, std::string("Test.Hacktool.I")));
+    EXPECT_EQ(host.packedReports.size(), 1u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "components/containers/container_test_host.h"
 #include "components/containers/fake_scanner.h"
 #include "components/engine/engine_containers.h"
+#include "components/engine/formats/container_limits.h"
 #include "core/engine/engine_api.h"
 
 namespace containers_test {
@@ -65,6 +66,34 @@ TEST_F(GzipTarTest, ConcatenatedGzipMembersFormOneStream)
     ASSERT_EQ(walk.members.size(), 1u);
     EXPECT_EQ(walk.members[0].result, 0);
     EXPECT_TRUE(FindScanned("joined.gz/part")->data == Concat(first, second));
+}
+
+// The fixture behind the engine's limit tests: long runs of zeros built
+// as repeated matches decode exactly, CRC and length included.
+TEST_F(GzipTarTest, GzipOfZerosBuiltCheaplyDecodesExactly)
+{
+    for (uint64_t zeros : {uint64_t{0}, uint64_t{1}, uint64_t{260}, uint64_t{2064 * 5 + 259}, uint64_t{3000001}}) {
+        SCOPED_TRACE(zeros);
+        ScannedObjects().clear();
+        WalkRecord walk = Walk(BuildGzipOfZerosThen(zeros, ToBytes(MarkerText())), "zeros.gz");
+        ASSERT_EQ(walk.members.size(), 1u);
+        EXPECT_EQ(walk.members[0].result, static_cast<int32_t>(api::kResDetected1));
+        EXPECT_TRUE(FindScanned("zeros.gz/zeros")->data == Concat(Bytes(zeros, 0), ToBytes(MarkerText())));
+    }
+}
+
+// Concatenated members past the limit are not decoded, and the member says so.
+TEST_F(GzipTarTest, GzipMembersPastTheLimitAreReported)
+{
+    const Bytes one = BuildGzip(ToBytes("x"));
+    Bytes file;
+    for (uint32_t i = 0; i < zeng::limits::kMaxGzipMembers; ++i)
+        file.insert(file.end(), one.begin(), one.end());
+    file = Concat(file, BuildGzip(ToBytes(MarkerText())));
+    WalkRecord walk = Walk(file, "many.gz");
+    ASSERT_EQ(walk.members.size(), 1u);
+    EXPECT_EQ(walk.members[0].result, static_cast<int32_t>(api::kResNoMemory));
+    EXPECT_EQ(FindScanned("many.gz/many")->data, Bytes(zeng::limits::kMaxGzipMembers, 'x'));
 }
 
 TEST_F(GzipTarTest, GzipDamageGivesItsResultBits)

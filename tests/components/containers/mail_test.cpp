@@ -1,11 +1,13 @@
 // tests/components/containers/mail_test.cpp
-// MIME mail files: the parts are the members, decoded from base64 and
-// quoted-printable, named by their file names; attached mails are nested.
+// MIME mail files: the parts are the members, decoded from base64,
+// quoted-printable and uuencode, named by their file names; attached mails
+// are nested; every message of an mbox file counts.
 #include <gtest/gtest.h>
 
 #include "components/containers/container_test_host.h"
 #include "components/containers/fake_scanner.h"
 #include "components/engine/engine_containers.h"
+#include "components/engine/formats/container_limits.h"
 #include "components/engine/formats/mail.h"
 #include "core/engine/engine_api.h"
 
@@ -158,6 +160,121 @@ TEST_F(MailTest, UnclosedAndSinglePartMails)
     WalkRecord one = Walk(single, "s.eml");
     ASSERT_EQ(one.members.size(), 1u);
     EXPECT_EQ(ToString(FindScanned("s.eml/a.zip")->data), "zip bytes");
+}
+
+TEST_F(MailTest, PartsInOtherTransferEncodings)
+{
+    const Bytes program = Concat(RandomBytes(3000, 2), ToBytes(MarkerText()));
+    std::string bare = Uuencode(program, "tool.exe");
+    bare = bare.substr(bare.find('\n') + 1);  // no "begin" line
+    const std::string gzip64 = Base64(RandomBytes(300, 3));
+    struct Case {
+        const char* encoding;
+        std::string body;
+        Bytes data;  // what is scanned
+        int32_t result;
+    };
+    const std::vector<Case> cases = {
+        {"x-uuencode", "Text before the data.\r\n" + Uuencode(program, "tool.exe"), program, api::kResDetected1},
+        {"X-UUE", Uuencode(program, "tool.exe", true), program, api::kResDetected1},
+        {"uuencode", bare, program, api::kResDetected1},
+        {"8bit", MarkerText(), ToBytes(MarkerText()), api::kResDetected1},
+        // Not decoded: its raw text is all that is scanned, and the part says so.
+        {"x-gzip64", gzip64, ToBytes(gzip64), api::kResUnpackError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        ScannedObjects().clear();
+        WalkRecord walk = Walk(MailWithAttachmentText("tool.exe", c.encoding, c.body), "enc.eml");
+        const WalkedMember* part = walk.Find("enc.eml/tool.exe");
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->result, c.result);
+        EXPECT_TRUE(FindScanned("enc.eml/tool.exe")->data == c.data);
+    }
+}
+
+TEST_F(MailTest, EveryMessageOfAnMboxFileIsExamined)
+{
+    const Bytes program = Concat(RandomBytes(2000, 4), ToBytes(MarkerText()));
+    const std::string first =
+        "first message\n"
+        "From here on, a line of the body that no blank line precedes\n"
+        ">From an escaped line\n";
+    const std::string mbox =
+        "From a@example.org Mon Jan  1 00:00:00 2001\n"
+        "From: a@example.org\n"
+        "MIME-Version: 1.0\n"
+        "Content-Type: text/plain\n"
+        "\n" +
+        first +
+        "\n"
+        "From b@example.org Mon Jan  1 00:00:01 2001\n"
+        "From: b@example.org\n"
+        "MIME-Version: 1.0\n"
+        "Content-Type: multipart/mixed; boundary=sep\n"
+        "\n"
+        "--sep\n"
+        "Content-Type: application/octet-stream; name=\"tool.exe\"\n"
+        "Content-Transfer-Encoding: base64\n"
+        "\n" +
+        Base64(program) +
+        "\n--sep--\n"
+        "\n"
+        "From c@example.org Mon Jan  1 00:00:02 2001\n"
+        "From: c@example.org\n"
+        "Content-Type: text/plain\n"
+        "\n"
+        "third " + MarkerText() + "\n";
+    WalkRecord walk = Walk(mbox, "inbox");
+    EXPECT_EQ(walk.types["inbox"], zeng::kContainerMail);
+    ASSERT_EQ(walk.members.size(), 3u);
+    EXPECT_EQ(walk.members[0].fullName, "inbox/part1.txt");
+    EXPECT_EQ(ToString(FindScanned("inbox/part1.txt")->data), first);
+    EXPECT_EQ(walk.members[0].result, 0);
+    EXPECT_EQ(walk.members[1].fullName, "inbox/tool.exe");
+    EXPECT_EQ(walk.members[1].result, static_cast<int32_t>(api::kResDetected1));
+    EXPECT_TRUE(FindScanned("inbox/tool.exe")->data == program);
+    EXPECT_EQ(walk.members[2].fullName, "inbox/part3.txt");
+    EXPECT_EQ(walk.members[2].result, static_cast<int32_t>(api::kResDetected1));
+    EXPECT_EQ(walk.ends["inbox"], static_cast<int32_t>(api::kResNoMoreMembers));
+}
+
+// Structure the reader does not follow is scanned as it stands, and the
+// walk says the mail was not fully examined.
+TEST_F(MailTest, StructureBeyondTheLimitsIsReported)
+{
+    std::string deep = "MIME-Version: 1.0\r\nContent-Type: text/plain\r\n\r\n" + MarkerText() + "\r\n";
+    for (int level = 0; level <= zeng::limits::kMaxMailNesting; ++level) {
+        const std::string boundary = "b" + std::to_string(level);
+        deep = "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=" + boundary + "\r\n\r\n--" +
+               boundary + "\r\n" + deep + "--" + boundary + "--\r\n";
+    }
+    const std::string longBoundary(zeng::limits::kMaxBoundaryBytes + 1, 'q');
+    const std::string longHeaders = "MIME-Version: 1.0\r\nX-Padding: " +
+                                    std::string(zeng::limits::kMaxMailHeaderBytes, 'p') +
+                                    "\r\nContent-Type: multipart/mixed; boundary=sep\r\n\r\n";
+    struct Case {
+        const char* label;
+        std::string mail;
+    };
+    const std::vector<Case> cases = {
+        {"multipart nested too deep", deep},
+        {"boundary too long",
+         "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=" + longBoundary + "\r\n\r\n--" +
+             longBoundary + "\r\nContent-Type: text/plain\r\n\r\n" + MarkerText() + "\r\n--" + longBoundary +
+             "--\r\n"},
+        {"header block too long",
+         longHeaders + "--sep\r\nContent-Type: text/plain\r\n\r\n" + MarkerText() + "\r\n--sep--\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WalkRecord walk = Walk(c.mail, "limits.eml");
+        EXPECT_EQ(walk.ends["limits.eml"], static_cast<int32_t>(api::kResNoMoreMembers | api::kResNoMemory));
+        bool found = false;
+        for (const auto& member : walk.members)
+            found = found || (member.result & api::kResDetected1) != 0;
+        EXPECT_TRUE(found) << "what was not followed is still scanned";
+    }
 }
 
 TEST_F(MailTest, OnlyHeaderBlocksThatNameMimeContentAreMail)

@@ -126,9 +126,12 @@ TEST_F(MemberDataTest, StreamedMemberWithWrongCrcIsReported)
     Bytes encoded = DeflateBest(content);
     zeng::MemberInfo info = DeflatedMember(encoded, content);
     info.crc ^= 0x10;
-    ASSERT_EQ(Open(encoded, info), 0);
-    ReadAt(&data, 0, 4096);  // a scan that stops early: the rest is checked at the end
-    EXPECT_EQ(zeng::FinishMemberData(&data), static_cast<int32_t>(api::kResCrcError));
+    // Measuring the member decodes all of it, so a scan that stops early
+    // still has its CRC checked.
+    int32_t problems = Open(encoded, info);
+    ReadAt(&data, 0, 4096);
+    problems |= zeng::FinishMemberData(&data);
+    EXPECT_EQ(problems, static_cast<int32_t>(api::kResCrcError));
 }
 
 TEST_F(MemberDataTest, RecordedSizeThatDisagreesWithTheDataIsReported)
@@ -182,21 +185,50 @@ TEST_F(MemberDataTest, ProgressTickCanStopALongDecompression)
     EXPECT_LT(scanned.size(), content.size());
 }
 
-TEST_F(MemberDataTest, ClaimedBombExpansionIsNotDecoded)
+// The size a container records is a claim: the data is decoded until it
+// really ends, scanned whole, and the claim that disagrees is reported.
+TEST_F(MemberDataTest, RecordedSizesAreNotTrustedForHowMuchIsDecoded)
 {
-    Bytes content(3 * 1024 * 1024, 0);  // 3 MiB of zeros: about 1000 times smaller compressed
+    Bytes content = Concat(TextBytes(100000, 15), ToBytes(MarkerText()));
     Bytes encoded = DeflateBest(content);
-    // Our own fixed-Huffman encoder (the tree without zlib) reaches only about
-    // 158:1; the claim is what is judged, the data is never decoded, so a
-    // cut stream claims the same size as well.
-    const size_t claimLength = content.size() / (2 * zeng::limits::kMaxExpansionRatio);
-    if (encoded.size() > claimLength)
-        encoded.resize(claimLength);
-    ASSERT_GT(content.size() / encoded.size(), zeng::limits::kMaxExpansionRatio);
-    int32_t problems = Open(encoded, DeflatedMember(encoded, content));
-    EXPECT_EQ(problems, static_cast<int32_t>(api::kResNoMemory));
-    EXPECT_EQ(budget.decodedBytes, 0u);
-    EXPECT_EQ(data.source.size, 0u);
+    for (uint64_t claim : {uint64_t{0xFFFFFFFF}, uint64_t{1} << 32, uint64_t{1} << 40, uint64_t{10}}) {
+        SCOPED_TRACE(claim);
+        zeng::MemberInfo info = DeflatedMember(encoded, content);
+        info.size = claim;
+        zeng::CloseMemberData(&data);
+        zeng::StartBudget(&budget, zeng::limits::kMaxObjectBytes, CountingTick);
+        int32_t problems = Open(encoded, info);
+        ASSERT_EQ(data.source.size, content.size());
+        EXPECT_TRUE(ReadWhole(&data) == content);
+        problems |= zeng::FinishMemberData(&data);
+        EXPECT_EQ(problems, static_cast<int32_t>(api::kResCrcError));
+        EXPECT_LE(budget.decodedBytes, 2 * content.size());
+    }
+}
+
+// Data that really goes on past the member limit is cut there, in memory or
+// streamed, and says so; what is before the cut is scanned.
+TEST_F(MemberDataTest, DataBeyondTheMemberLimitIsCutThere)
+{
+    Bytes content(zeng::limits::kMemberBufferBytes + 1000000, 0);
+    Bytes encoded = DeflateBest(content);
+    for (uint64_t limit : {uint64_t{100000}, uint64_t{zeng::limits::kMemberBufferBytes} + 300000}) {
+        SCOPED_TRACE(limit);
+        zeng::CloseMemberData(&data);
+        zeng::StartBudget(&budget, zeng::limits::kMaxObjectBytes, CountingTick);
+        budget.memberLimit = limit;
+        int32_t problems = Open(encoded, DeflatedMember(encoded, content));
+        EXPECT_EQ(problems, static_cast<int32_t>(api::kResNoMemory));
+        ASSERT_EQ(data.source.size, limit);
+        EXPECT_TRUE(ReadWhole(&data) == Bytes(limit, 0));
+        EXPECT_EQ(zeng::FinishMemberData(&data), static_cast<int32_t>(api::kResNoMemory));
+    }
+    // Data that ends exactly at the limit is whole.
+    zeng::CloseMemberData(&data);
+    zeng::StartBudget(&budget, zeng::limits::kMaxObjectBytes, CountingTick);
+    budget.memberLimit = content.size();
+    EXPECT_EQ(Open(encoded, DeflatedMember(encoded, content)), 0);
+    EXPECT_EQ(data.source.size, content.size());
 }
 
 TEST_F(MemberDataTest, SmallRepetitiveMembersBelowTheFloorAreDecoded)

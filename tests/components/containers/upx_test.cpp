@@ -151,6 +151,32 @@ TEST(Upx, UnpackedImageHoldsTheProgramAtUpx0)
     EXPECT_EQ(g_live, 0);
 }
 
+TEST(Upx, AnUnpackedImageIsPackedAgainOnlyWithAPackHeaderOfItsOwn)
+{
+    uint32_t upx0 = 0;
+    for (const auto& method : kMethods) {
+        SCOPED_TRACE(method.name);
+        UpxFileSpec spec{Payload()};
+        spec.method = method.upx;
+        Bytes file = BuildUpxFile(spec, &upx0);
+        uint8_t* image = nullptr;
+        uint32_t length = 0;
+        ASSERT_EQ(zeng::UnpackUpxImage(kAllocator, SourceOf(file), &image, &length), 0);
+        Bytes unpacked(image, image + length);
+        TestRelease(nullptr, image);
+        // Its headers still say UPX, with the packed file's own pack header.
+        EXPECT_TRUE(zeng::IsUpxPackedImage(kAllocator, SourceOf(unpacked)));
+        EXPECT_FALSE(zeng::IsUpxPackedAgain(kAllocator, SourceOf(file), SourceOf(unpacked)));
+        // A pack header the outer file does not have is a layer of its own.
+        UpxFileSpec other{TextBytes(9000, 3)};
+        other.method = method.upx;
+        Bytes otherFile = BuildUpxFile(other, &upx0);
+        EXPECT_TRUE(zeng::IsUpxPackedAgain(kAllocator, SourceOf(file), SourceOf(otherFile)));
+        EXPECT_FALSE(zeng::IsUpxPackedAgain(kAllocator, SourceOf(file), SourceOf(BuildPlainPe())));
+    }
+    EXPECT_EQ(g_live, 0);
+}
+
 TEST(Upx, FilesThatCannotBeUnpackedSayWhy)
 {
     uint32_t upx0 = 0;

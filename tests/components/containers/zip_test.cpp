@@ -222,26 +222,66 @@ TEST_F(ZipTest, UnicodeNamesAreShownWithoutBytesTheOemPageCannotShow)
     EXPECT_EQ(walk.members[2].fullName, "n.zip/bad_name.txt");
 }
 
+// The directory says how many members there are: the classic end record's
+// 16-bit counts wrap past 65535 in archives from writers that do not switch
+// to ZIP64. Members beyond the limit are not handed out, and the walk says so.
 TEST_F(ZipTest, ArchivesBeyondTheMemberLimitEndWithNotEnoughMemory)
 {
     std::vector<ZipEntrySpec> entries;
-    const uint32_t count = zeng::limits::kMaxMembersPerContainer + 5;
+    const uint32_t count = 70000;
+    ASSERT_GT(count, zeng::limits::kMaxMembersPerContainer);
     entries.reserve(count);
     for (uint32_t i = 0; i < count; ++i)
         entries.push_back({std::to_string(i), {}, 0});
-    ZipOptions wide;
-    wide.zip64 = true;  // more entries than the classic end record can count
-    host.files["many.zip"] = BuildZip(entries, wide);
+    for (bool zip64 : {true, false}) {
+        SCOPED_TRACE(zip64 ? "ZIP64 counts" : "wrapped 16-bit counts");
+        ZipOptions options;
+        options.zip64 = zip64;
+        host.files["many.zip"] = BuildZip(entries, options);
+        std::vector<uint8_t> record(api::kMemberRecordSize);
+        ASSERT_EQ(zeng::ContainerType("many.zip"), zeng::kContainerZip);
+        ASSERT_EQ(zeng::OpenContainer(1), 0);
+        uint32_t members = 0;
+        int32_t result;
+        while ((result = zeng::NextMember(record.data(), 0)) == 0)
+            ++members;
+        zeng::CloseContainer(record.data());
+        EXPECT_EQ(members, zeng::limits::kMaxMembersPerContainer);
+        EXPECT_EQ(result, static_cast<int32_t>(api::kResNoMoreMembers | api::kResNoMemory));
+    }
+}
+
+// Up to the limit, a wrapped count loses no member: 65,536 entries, whose
+// classic count reads 0.
+TEST_F(ZipTest, WrappedMemberCountsLoseNoMember)
+{
+    const uint32_t count = zeng::limits::kMaxMembersPerContainer;
+    ASSERT_EQ(count % 65536, 0u);
+    std::vector<ZipEntrySpec> entries;
+    entries.reserve(count);
+    for (uint32_t i = 0; i + 1 < count; ++i)
+        entries.push_back({std::to_string(i), {}, 0});
+    entries.push_back({"last.txt", ToBytes(MarkerText()), 0});
+    host.files["wrapped.zip"] = BuildZip(entries);
+    // Only the last member is scanned (the program's filter may pass over members).
     std::vector<uint8_t> record(api::kMemberRecordSize);
-    ASSERT_EQ(zeng::ContainerType("many.zip"), zeng::kContainerZip);
+    ASSERT_EQ(zeng::ContainerType("wrapped.zip"), zeng::kContainerZip);
     ASSERT_EQ(zeng::OpenContainer(1), 0);
     uint32_t members = 0;
     int32_t result;
-    while ((result = zeng::NextMember(record.data(), 0)) == 0)
+    std::string name;
+    int32_t lastResult = 0;
+    while ((result = zeng::NextMember(record.data(), 0)) == 0) {
         ++members;
+        name = reinterpret_cast<const char*>(&record[api::kMemberNameOffset]);
+        if (name == "last.txt")
+            lastResult = zeng::ScanMember(record.data(), 1);
+    }
     zeng::CloseContainer(record.data());
-    EXPECT_EQ(members, zeng::limits::kMaxMembersPerContainer);
-    EXPECT_EQ(result, static_cast<int32_t>(api::kResNoMoreMembers | api::kResNoMemory));
+    EXPECT_EQ(members, count);
+    EXPECT_EQ(result, static_cast<int32_t>(api::kResNoMoreMembers));
+    EXPECT_EQ(name, "last.txt");
+    EXPECT_EQ(lastResult, static_cast<int32_t>(api::kResDetected1));
 }
 
 }  // namespace

@@ -3,13 +3,14 @@
 // program's command 4 on it (signature matching, UPX recognition and
 // unpacking), then the container walk of commands 11-15 into every member
 // that answers 0x1000, as the program drives it. Inputs are ZIP, GZIP, TAR,
-// mail and PE files; the seed corpus holds one of each.
+// mail (and mbox) and PE files; the seed corpus holds one of each.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "components/engine/engine_containers.h"
 #include "components/engine/engine_core.h"
 #include "components/engine/engine_internal.h"
 #include "core/engine/engine_api.h"
@@ -182,6 +183,11 @@ bool LoadDatabaseOnce()
     header.main = true;
     g_database = vdbc::WriteDatabase(header, signatures);
     zeng::StartEngine(&kHost);
+    // Lowered decoding limits keep every input fast and let small inputs
+    // reach the paths where a member or the object's budget is cut; the
+    // member limit stays above what is kept in memory, so members are
+    // streamed as well.
+    zeng::SetDecodingLimits(8u << 20, 32u << 20);
     ok = zeng::LoadDatabaseCommand(kDatabaseName) > 0 && zeng::EndLoadingCommand() == 0;
     if (!ok)
         std::abort();

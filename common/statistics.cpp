@@ -15,7 +15,8 @@ void Statistics::Reset()
 uint32_t ScanSpeedKb(const Statistics& statistics)
 {
     const uint64_t seconds = statistics.scanTime == 0 ? 1 : statistics.scanTime;
-    return static_cast<uint32_t>((statistics.bytesScanned / 1024u) / seconds);
+    const uint64_t speed = (statistics.bytesScanned / 1024u) / seconds;
+    return speed > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(speed);
 }
 
 std::string FormatScanTime(uint64_t seconds)

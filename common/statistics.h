@@ -23,7 +23,7 @@ public:
     // Sets every counter and the scan time to 0.
     void Reset();
 
-    uint32_t bytesScanned = 0;  // sizes of scanned files and boot records; wraps at 32 bits
+    uint64_t bytesScanned = 0;  // sizes of scanned files and boot records (a full disk passes 4 GiB)
     uint64_t scanTime = 0;      // seconds
     uint32_t Modifications = 0;
     uint32_t Cured = 0;
@@ -46,7 +46,7 @@ public:
 
 // Scan speed in KB/s: whole kilobytes scanned divided by the whole seconds,
 // a time of 0 counting as 1 (so a scan that took under a second still shows
-// its volume).
+// its volume). Saturates at the largest 32-bit value.
 uint32_t ScanSpeedKb(const Statistics& statistics);
 
 // A span of seconds as "HH:MM:SS"; whole days are dropped from the hours, so

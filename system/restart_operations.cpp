@@ -92,12 +92,13 @@ bool Schedule9x(const std::string& existing, const std::string& newName, Restart
     return true;
 }
 
-void AskUntilYes(RestartOfferHooks* hooks)
+// Asked once: a No ends the program, and the operations wait for whatever
+// restart comes next. Asking again until Yes would keep the program from ever
+// ending without a restart.
+void AskOnce(RestartOfferHooks* hooks)
 {
-    const std::string text = i18n::Message(i18n::kMsgNeedRestart);
-    while (!hooks->AskRestart(text))
-        hooks->Sleep(kAskAgainMilliseconds);
-    hooks->Reboot();
+    if (hooks->AskRestart(i18n::Message(i18n::kMsgNeedRestart)))
+        hooks->Reboot();
 }
 
 }  // namespace
@@ -176,7 +177,7 @@ bool OfferRestartAtExit(RestartShield& shield, RestartOfferHooks& hooks)
         return false;
     if (!hooks.TakeOfferMutex())
         return false;
-    hooks.RunAndWait(&AskUntilYes);
+    hooks.RunAndWait(&AskOnce);
     hooks.ReleaseOfferMutex();
     return true;
 }

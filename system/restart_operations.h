@@ -28,8 +28,6 @@ constexpr char kWinInitName[] = "\\WinInit.Ini";
 constexpr size_t kWinInitSlack = 10;
 // The named mutex that keeps two scanner processes from offering at once.
 constexpr char kRestartMutexName[] = "{6EEFE342-060E-426e-AEBA-5E9655DB37EB}";
-// "No" to the restart question: ask again after five minutes.
-constexpr uint32_t kAskAgainMilliseconds = 300000;
 // ExitWindowsEx(EWX_REBOOT, reason).
 constexpr uint32_t kRebootReason = 16;
 
@@ -111,7 +109,6 @@ public:
     virtual void RunAndWait(void (*ask)(RestartOfferHooks* hooks)) = 0;
     // "Need to restart computer.\nRestart?" as a Yes/No box; true for Yes.
     virtual bool AskRestart(const std::string& text) = 0;
-    virtual void Sleep(uint32_t milliseconds) = 0;
     // Enables SeShutdownPrivilege and calls ExitWindowsEx(EWX_REBOOT, 16).
     virtual void Reboot() = 0;
 };

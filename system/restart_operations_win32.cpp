@@ -151,7 +151,6 @@ public:
         return MessageBoxA(nullptr, text.c_str(), i18n::Message(i18n::kMsgWindowTitle),
                            MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) == IDYES;
     }
-    void Sleep(uint32_t milliseconds) override { ::Sleep(milliseconds); }
     void Reboot() override
     {
         HANDLE token = nullptr;

@@ -12,7 +12,7 @@ namespace {
 TEST(Statistics, SpeedIsWholeKilobytesPerWholeSecond)
 {
     struct Case {
-        uint32_t bytes;
+        uint64_t bytes;
         uint64_t seconds;
         uint32_t speed;
     };
@@ -22,6 +22,8 @@ TEST(Statistics, SpeedIsWholeKilobytesPerWholeSecond)
         {1023, 0, 0},                 // less than a kilobyte
         {10 * 1024 * 1024, 3, 3413},  // integer divisions
         {0xFFFFFFFFu, 1, 4194303},
+        {6ull << 30, 2, 3145728},  // past 4 GiB: a full-disk scan
+        {~0ull, 1, 0xFFFFFFFFu},   // saturates
         {10240, 20000000000ull, 0},
     };
     for (const Case& c : cases) {
@@ -60,7 +62,8 @@ TEST(Statistics, ResetClearsEveryCounter)
     s.Adware = s.Dialers = s.Jokes = s.Riskware = s.Hacktools = s.Scanned = s.Ignored = 4;
     s.reserved16 = s.reserved18 = s.reserved19 = 5;
     s.Reset();
-    for (uint32_t value : {s.bytesScanned, s.Modifications, s.Cured, s.Deleted, s.Renamed, s.Moved, s.Infected,
+    EXPECT_EQ(s.bytesScanned, 0u);
+    for (uint32_t value : {s.Modifications, s.Cured, s.Deleted, s.Renamed, s.Moved, s.Infected,
                            s.Suspicious, s.Adware, s.Dialers, s.Jokes, s.Riskware, s.Hacktools, s.Scanned, s.reserved16,
                            s.Ignored, s.reserved18, s.reserved19})
         EXPECT_EQ(value, 0u);

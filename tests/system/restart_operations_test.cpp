@@ -275,7 +275,6 @@ public:
         questions.push_back(text);
         return questions.size() > noAnswers;
     }
-    void Sleep(uint32_t milliseconds) override { sleeps.push_back(milliseconds); }
     void Reboot() override { ++reboots; }
 
     bool pipe = false;
@@ -286,7 +285,6 @@ public:
     int threads = 0;
     int reboots = 0;
     std::vector<std::string> questions;
-    std::vector<uint32_t> sleeps;
 };
 
 TEST_F(Restart, NothingIsOfferedWithoutAReason)
@@ -311,17 +309,19 @@ TEST_F(Restart, NoRebootSuppressesTheOffer)
     EXPECT_EQ(offer.reboots, 0);
 }
 
-TEST_F(Restart, NoIsAskedAgainEveryFiveMinutesUntilYes)
+TEST_F(Restart, TheQuestionIsAskedOnceAndOnlyYesRestarts)
 {
     ASSERT_TRUE(ScheduleAtRestart("C:\\a.exe", "", platform, shield));
-    ScriptedOffer offer;
-    offer.noAnswers = 2;
-    EXPECT_TRUE(OfferRestartAtExit(shield, offer));
-    EXPECT_EQ(offer.threads, 1);
-    EXPECT_EQ(offer.questions, std::vector<std::string>(3, "Need to restart computer.\nRestart?"));
-    EXPECT_EQ(offer.sleeps, std::vector<uint32_t>(2, 300000u));
-    EXPECT_EQ(offer.reboots, 1);
-    EXPECT_EQ(offer.released, 1);
+    for (size_t noAnswers : {0u, 1u}) {
+        ScriptedOffer offer;
+        offer.noAnswers = noAnswers;
+        EXPECT_TRUE(OfferRestartAtExit(shield, offer));
+        EXPECT_EQ(offer.threads, 1);
+        EXPECT_EQ(offer.questions, std::vector<std::string>(1, "Need to restart computer.\nRestart?"))
+            << "a No ends the program instead of asking again";
+        EXPECT_EQ(offer.reboots, noAnswers == 0 ? 1 : 0);
+        EXPECT_EQ(offer.released, 1);
+    }
 }
 
 TEST_F(Restart, AHiddenRunWithoutPromptsNeitherAsksNorRestarts)

@@ -156,7 +156,7 @@ TEST(ControllerPipe, ActionStatusTextFollowsItsLength)
 TEST(ControllerPipe, StatisticsMessageCarriesEveryCounterAtItsOffset)
 {
     zorva::Statistics total;
-    total.bytesScanned = 0xFFFFFFF0u;  // the low half only: the high half stays 0
+    total.bytesScanned = 0x1FFFFFFF0ull;  // past 4 GiB: the counter is 64-bit end to end
     total.scanTime = 999;              // not sent: the job's elapsed time is
     total.Scanned = 2;
     total.Infected = 3;
@@ -188,7 +188,7 @@ TEST(ControllerPipe, StatisticsMessageCarriesEveryCounterAtItsOffset)
         const char* what;
     };
     const Field fields[] = {
-        {0, 0, "reserved"},          {8, 0xFFFFFFF0u, "bytes"},   {16, 2, "objects"},
+        {0, 0, "reserved"},          {8, 0x1FFFFFFF0ull, "bytes"}, {16, 2, "objects"},
         {24, 0x123456789ull, "elapsed"}, {32, 3, "infected"},     {40, 4, "suspicious"},
         {48, 5, "modifications"},    {56, 6, "adware"},           {64, 7, "dialers"},
         {72, 8, "jokes"},            {80, 9, "riskware"},         {88, 10, "hacktools"},

@@ -260,8 +260,10 @@ bool OptionListFile(const char* text, OptionContext& c)
     const std::string path = MakeAbsoluteToProgram(name);
     // A list that cannot be read is refused, so that the run does not end
     // as if the objects had been scanned and found clean.
-    if (!ReadObjectListFile(*c.system, path, keep, *c.scan, c.addScanObject))
+    if (!ReadObjectListFile(*c.system, path, keep, *c.scan, c.addScanObject)) {
+        c.flags->listFileUnreadable = true;
         return false;
+    }
     c.flags->listFile = path;
     c.flags->listFileKept = keep;
     return true;

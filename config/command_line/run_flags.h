@@ -40,6 +40,7 @@ struct CommandLineRunFlags {
     uint32_t scanIntervalDays = 0;  // DA; 0 when not given
     std::string listFile;           // @: the list file, completed against the program folder
     bool listFileKept = false;      // @+: the list file is not deleted after reading
+    bool listFileUnreadable = false;  // an @ list file could not be read: its objects are unknown
     std::string objectFileName;     // CDO: name of the object file in the temporary folder
     std::string pipeName;           // PIPE: "\\.\pipe\" + name; empty when not given
     std::string copyListFile;       // Copy: an existing file (not a folder); empty otherwise

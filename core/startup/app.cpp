@@ -147,8 +147,10 @@ bool CZorva32wApp::RunStartUp()
         return false;
     }
     // 25, 26, 28.
-    if (!LoadEngineStep() || !LoadDatabasesStep())
+    if (!LoadEngineStep() || !LoadDatabasesStep()) {
+        AddRunResult(kRunNotExamined);
         return false;
+    }
     // 29.
     if (!StartJobControl())
         return false;
@@ -391,6 +393,8 @@ void CZorva32wApp::ReportMissingObjects()
         if (!Exists(object))
             missing.push_back(object);
     config::LogMissingObjects(missing);
+    if (!missing.empty() || config::RunFlags().listFileUnreadable)
+        AddRunResult(kRunNotExamined);
 }
 
 void CZorva32wApp::CommonTail()

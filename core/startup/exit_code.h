@@ -10,6 +10,12 @@ namespace zorva {
 
 constexpr uint32_t kExitCodeMask = 0x160E7;
 
+// The read-error bit also marks a run that could not examine what it was
+// asked to: the engine or every database failed to load, a named object does
+// not exist, or a list file could not be read. Such a run never ends with 0,
+// the code of "scanned and clean".
+constexpr uint32_t kRunNotExamined = 0x20;
+
 constexpr uint32_t ExitCodeFromResultMask(uint32_t runResultMask) { return runResultMask & kExitCodeMask; }
 
 }  // namespace zorva

@@ -203,6 +203,7 @@ TEST_F(CommandLineTest, UnreadableOrNamelessListFileIsRejected)
     EXPECT_EQ(RunFlags().rejected, (std::vector<std::string>{"@missing.lst", "@", "@+"}));
     EXPECT_FALSE(RunFlags().HasListFile());
     EXPECT_TRUE(scanObjects.empty());
+    EXPECT_TRUE(RunFlags().listFileUnreadable) << "the run must not end as if its objects were clean";
 }
 
 TEST_F(CommandLineTest, ObjectFileIsReadFromTheTemporaryFolderAndDeleted)

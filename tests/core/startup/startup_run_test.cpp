@@ -63,7 +63,7 @@ TEST_F(StartUpRun, AnEngineThatCannotBeLoadedEndsTheRunWithItsMessage)
         if (c.present)
             WriteFile(program + "\\zorva32.dll", c.engineBytes);
         CopyBuilt("zorva.vdb");
-        EXPECT_EQ(Run("/GO"), 0u) << c.name;
+        EXPECT_EQ(Run("/GO"), 0x20u) << c.name << ": nothing could be examined";
         EXPECT_TRUE(LogHas("Cannot load engine\r\n")) << c.name << ": " << log;
         EXPECT_FALSE(LogHas("Engine version")) << c.name;
         EXPECT_FALSE(LogHas("[Virus database]")) << c.name;
@@ -73,17 +73,19 @@ TEST_F(StartUpRun, AnEngineThatCannotBeLoadedEndsTheRunWithItsMessage)
 TEST_F(StartUpRun, WithoutDatabasesTheRunEndsWithTheDatabaseMessage)
 {
     CopyBuilt("zorva32.dll");
-    EXPECT_EQ(Run("/GO"), 0u);
+    EXPECT_EQ(Run("/GO"), 0x20u);
     EXPECT_TRUE(LogHas("Engine version")) << log;
     EXPECT_TRUE(LogHas("Invalid virus database or invalid path to virus database.\r\n")) << log;
 }
 
-TEST_F(StartUpRun, ANamedObjectThatDoesNotExistIsLogged)
+TEST_F(StartUpRun, ANamedObjectThatDoesNotExistIsLoggedAndTheRunCarriesAnErrorBit)
 {
     CopyBuilt("zorva32.dll");
     CopyBuilt("zorva.vdb");
-    EXPECT_EQ(Run("/GO C:\\no\\such\\folder"), 0u);
+    EXPECT_EQ(Run("/GO C:\\no\\such\\folder"), 0x20u) << "not the code of a clean scan";
     EXPECT_TRUE(LogHas("Path C:\\no\\such\\folder does not exist.\r\n")) << log;
+    EXPECT_EQ(Run("/GO @C:\\no\\such\\list.lst"), 0x20u) << "a list that cannot be read names unknown objects";
+    EXPECT_TRUE(LogHas("Invalid command line option")) << log;
 }
 
 TEST_F(StartUpRun, ARunWithObjectsToScanEndsAfterItsJobWithTheSessionStatistics)

@@ -184,10 +184,10 @@ bool CZorva32wApp::StartJobControl()
     services.runScanJob = [this](const std::vector<std::string>& objects, const jobs::JobSignals& signals) {
         RunScanJob(objects, signals);
     };
-    // The program scans no memory: the step reports that memory cannot be
-    // scanned, as a failed memory test does, and the job goes on.
+    // The program scans no memory: the step says so in the log and the job
+    // goes on. A box would stop every plain run on a question nobody can act on.
     services.runMemoryTest = [] {
-        ZORVA_INTERNAL_ERROR(Message(i18n::kMsgCannotScanMemory), 0);
+        Reports().LogText(std::string(Message(i18n::kMsgCannotScanMemory)) + "\n");
         return -1;
     };
     taskThread_ = std::make_unique<jobs::ZorvaTaskThread>(&taskPlatform_, notifier_.get(), &jobObjects_, services,

@@ -116,7 +116,13 @@ protected:
                 output->append(buffer, got);
             CloseHandle(readEnd);
         }
-        EXPECT_EQ(WaitForSingleObject(process.hProcess, 120000), WAIT_OBJECT_0);
+        // A run that waits on a box nobody answers fails here instead of
+        // holding the rest of the tests.
+        if (WaitForSingleObject(process.hProcess, 120000) != WAIT_OBJECT_0) {
+            ADD_FAILURE() << commandLine << " did not end within two minutes";
+            TerminateProcess(process.hProcess, 0xFFFFFFFF);
+            WaitForSingleObject(process.hProcess, 10000);
+        }
         DWORD code = 0xFFFFFFFF;
         GetExitCodeProcess(process.hProcess, &code);
         CloseHandle(process.hThread);

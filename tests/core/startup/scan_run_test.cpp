@@ -138,14 +138,19 @@ TEST_F(ScanRun, OneInfectedAndOneUnreadableFileGiveExitCode21)
 
 TEST_F(ScanRun, WithTheStartUpTestsOnTheRunStillScansAndEnds)
 {
-    // The program scans no memory: the memory test reports that as an
-    // internal error (no box under GO) and the scan goes on.
+    // The program scans no memory: the memory test says so in the log, shows
+    // no box (also without GO, where a box would wait for the user) and the
+    // scan goes on.
     Put("eicar.com", engine_samples::EicarFile());
-    const DWORD exitCode = Run("/GO /QU \"" + tree + "\"");
-    EXPECT_EQ(exitCode, 0x1u) << log;
-    EXPECT_TRUE(LogHas("Error:\tCannot scan memory")) << log;
-    EXPECT_TRUE(LogHas(tree + "\\eicar.com infected with EICAR-Test-File\r\n")) << log;
-    EXPECT_TRUE(LogHas("Total session statistics")) << log;
+    for (const char* options : {"/GO /QU", "/QU /TS-"}) {
+        DeleteFileA((profile + "\\Zorvalab\\zorva32w.log").c_str());
+        const DWORD exitCode = Run(std::string(options) + " \"" + tree + "\"");
+        EXPECT_EQ(exitCode, 0x1u) << options << ": " << log;
+        EXPECT_TRUE(LogHas("Cannot scan memory\r\n")) << log;
+        EXPECT_FALSE(LogHas("Error:\tCannot scan memory")) << "no internal-error report: " << log;
+        EXPECT_TRUE(LogHas(tree + "\\eicar.com infected with EICAR-Test-File\r\n")) << log;
+        EXPECT_TRUE(LogHas("Total session statistics")) << log;
+    }
 }
 
 // zorvactl prints one JSON object per message.

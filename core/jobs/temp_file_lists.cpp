@@ -61,11 +61,22 @@ bool IsListedTempFile(const std::string& line)
 void ProcessTempListFile(TempFileSystem* files, const std::string& listFile)
 {
     std::string text;
-    if (files->ReadText(listFile, &text))
-        for (const std::string& line : SplitLines(text))
-            if (IsListedTempFile(line))
-                files->Delete(line);
-    files->Delete(listFile);
+    if (!files->ReadText(listFile, &text)) {
+        files->Delete(listFile);
+        return;
+    }
+    // A file that cannot be deleted now (still open, read-only medium) stays
+    // listed, so a later run tries again instead of forgetting it.
+    std::string survivors;
+    for (const std::string& line : SplitLines(text)) {
+        if (!IsListedTempFile(line))
+            continue;
+        files->Delete(line);
+        if (files->Exists(line))
+            survivors += line + "\n";
+    }
+    if (survivors.empty() || !files->WriteText(listFile, survivors))
+        files->Delete(listFile);
 }
 
 std::string PickTempListFile(TempFileSystem* files, const std::string& programFolder, bool anotherInstance)
@@ -128,6 +139,11 @@ void TempFileLists::DeleteRunFiles()
         ProcessTempListFile(files_, listFile_);
     std::lock_guard<std::mutex> hold(lock_);
     existing_.clear();
+    if (listFile_.empty())
+        return;
+    std::string text;
+    if (files_->ReadText(listFile_, &text))
+        existing_ = SplitLines(text);
 }
 
 std::vector<std::string> TempFileLists::Existing() const

@@ -37,7 +37,8 @@ std::string TempListFileName(const std::string& programFolder, int number);
 // ".tmp", ignoring case. Nothing else is ever deleted through a list file.
 bool IsListedTempFile(const std::string& line);
 
-// Deletes every listed temporary file of the list file, then the list file.
+// Deletes every listed temporary file of the list file, then the list file;
+// files that could not be deleted stay in it.
 void ProcessTempListFile(TempFileSystem* files, const std::string& listFile);
 
 // The first "tmp.files"N of the program folder that does not exist. When no
@@ -63,7 +64,8 @@ public:
     void WriteListFile();
 
     // At exit: keeps the list file current, then deletes the temporary files
-    // it names and the list file.
+    // it names and the list file. What could not be deleted stays listed (in
+    // the file and in Existing()) for the next run.
     void DeleteRunFiles();
 
     std::vector<std::string> Existing() const;

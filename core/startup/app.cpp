@@ -194,6 +194,11 @@ bool CZorva32wApp::StartJobControl()
                                                           tempFiles_.get(), location_.folder, anotherInstance_);
     // The engine asks between its reads whether the scan job was stopped.
     engine::ServiceHooks().stopRequested = [this] { return taskThread_->StopRequested(); };
+    // The engine's temporary files join the run's list file, so a crash
+    // leaves nothing the next run would not clean up.
+    engine::ServiceHooks().recordTemporaryFile = [this](const std::string& name) {
+        taskThread_->TempFiles().Add(name, false);
+    };
     reloadThread_.Start(taskThread_->TheJobLock(), [this] { ReloadEngine(); });
     if (!taskThread_->Start()) {
         ZORVA_INTERNAL_ERROR(Message(i18n::kMsgInternalError), GetLastError());
@@ -437,20 +442,15 @@ int CZorva32wApp::Prompt(const std::string& text, BoxKind kind)
 int CZorva32wApp::ExitInstance()
 {
     // 1.
-<<<<<<< HEAD
     log_.WriteSessionStatistics(zorva::TheScanCounters().RunTotal());
-    // Until the main window exists, a completed start-up stands for a window
-    // that opened and closed: its save-all step runs here.
-=======
-    log_.WriteSessionStatistics(scan::TheScanCounters().RunTotal());
     // There is no main window: a completed start-up stands for a window that
     // opened and closed, so the save-all step of its closing runs here.
->>>>>>> style-docs
     if (startUpCompleted_)
         SaveAllModified();
     // 4. The task thread's loop has ended with the exit request.
     reloadThread_.Stop();
     engine::ServiceHooks().stopRequested = [] { return false; };
+    engine::ServiceHooks().recordTemporaryFile = nullptr;
     taskThread_.reset();
     // 5. Databases first: the engine still has to hear that they go.
     engine::EngineObject& engine = engine::TheEngine();

@@ -36,11 +36,14 @@ public:
     void Delete(const std::string& path) override
     {
         std::lock_guard<std::mutex> hold(lock_);
+        if (locked.count(path) != 0)
+            return;
         if (files.erase(path) != 0)
             deleted.push_back(path);
     }
 
     std::map<std::string, std::string> files;
+    std::map<std::string, bool> locked;  // files that refuse deletion (still open elsewhere)
     std::vector<std::string> deleted;
 
 private:

@@ -129,5 +129,29 @@ TEST(TempFileLists, ExitDeletesTheRunsFilesAndTheList)
     EXPECT_TRUE(lists.Existing().empty());
 }
 
+TEST(TempFileLists, FilesThatCannotBeDeletedStayListedForTheNextRun)
+{
+    MemoryFiles files;
+    const std::string listFile = kFolder + "tmp.files0";
+    files.files["C:\\T\\zrv1.tmp"] = "x";
+    files.files["C:\\T\\zrv2.tmp"] = "x";
+    files.locked["C:\\T\\zrv2.tmp"] = true;
+    TempFileLists lists(&files, listFile, nullptr);
+    lists.Add("C:\\T\\zrv1.tmp", false);
+    lists.Add("C:\\T\\zrv2.tmp", false);
+
+    lists.DeleteRunFiles();
+    EXPECT_FALSE(files.Exists("C:\\T\\zrv1.tmp"));
+    ASSERT_TRUE(files.Exists(listFile)) << "the leftover is not forgotten";
+    EXPECT_EQ(files.files[listFile], "C:\\T\\zrv2.tmp\n");
+    EXPECT_EQ(lists.Existing(), std::vector<std::string>{"C:\\T\\zrv2.tmp"});
+
+    // The next run, once the file is free, cleans it up and reuses the name.
+    files.locked.clear();
+    EXPECT_EQ(PickTempListFile(&files, kFolder, false), listFile);
+    EXPECT_FALSE(files.Exists("C:\\T\\zrv2.tmp"));
+    EXPECT_FALSE(files.Exists(listFile));
+}
+
 }  // namespace
 }  // namespace zorva::jobs

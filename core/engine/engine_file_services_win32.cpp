@@ -380,26 +380,28 @@ int32_t ZORVA_CDECL ServiceGetFileTime(int32_t, uint32_t word, uint32_t dateOut,
     FILETIME local;
     WORD date = 0;
     WORD time = 0;
-    if (handle != nullptr && GetFileTime(handle, nullptr, nullptr, &written) &&
-        FileTimeToLocalFileTime(&written, &local))
-        FileTimeToDosDateTime(&local, &date, &time);
+    const bool read = handle != nullptr && GetFileTime(handle, nullptr, nullptr, &written) &&
+                      FileTimeToLocalFileTime(&written, &local) && FileTimeToDosDateTime(&local, &date, &time);
     if (uint16_t* out = Pointer<uint16_t>(dateOut))
-        *out = date;
+        *out = read ? date : 0;
     if (uint16_t* out = Pointer<uint16_t>(timeOut))
-        *out = time;
-    return 0;
+        *out = read ? time : 0;
+    return read ? 0 : -1;
 }
 
 int32_t ZORVA_CDECL ServiceSetFileTime(int32_t, uint32_t word, uint32_t date, uint32_t time)
 {
     HANDLE handle = HandleOf(word);
+    if (handle == nullptr)
+        return -1;
+    // A date and time of 0 leave the file's time as it is.
+    if (date == 0 && time == 0)
+        return 0;
     FILETIME local;
     FILETIME written;
-    if (handle != nullptr && (date != 0 || time != 0) &&
-        DosDateTimeToFileTime(static_cast<WORD>(date), static_cast<WORD>(time), &local) &&
-        LocalFileTimeToFileTime(&local, &written))
-        SetFileTime(handle, nullptr, nullptr, &written);
-    return 0;
+    const bool set = DosDateTimeToFileTime(static_cast<WORD>(date), static_cast<WORD>(time), &local) &&
+                     LocalFileTimeToFileTime(&local, &written) && SetFileTime(handle, nullptr, nullptr, &written);
+    return set ? 0 : -1;
 }
 
 int32_t ZORVA_CDECL ServiceGetAttributes(int32_t, uint32_t name)

@@ -386,8 +386,12 @@ TEST_F(FileServices, BadArgumentsFromTheEngineFailWithoutHarm)
         EXPECT_EQ(Call(kSvcSeekFromEnd, bad, 1), -1);
         EXPECT_EQ(Call(kSvcFileSize, bad), -1);
         EXPECT_EQ(Call(kSvcSetEndOfFile, bad, 0), -1);
-        EXPECT_EQ(Call(kSvcGetFileTime, bad, 0, 0), 0) << "answers 0 with zero date and time";
-        EXPECT_EQ(Call(kSvcSetFileTime, bad, 1, 1), 0);
+        uint32_t date = 0xFFFF;
+        uint32_t time = 0xFFFF;
+        EXPECT_EQ(Call(kSvcGetFileTime, bad, Word(&date), Word(&time)), -1) << "no file, no time";
+        EXPECT_EQ(date, 0u);
+        EXPECT_EQ(time, 0u);
+        EXPECT_EQ(Call(kSvcSetFileTime, bad, 1, 1), -1) << "nothing was set";
         EXPECT_EQ(Call(kSvcFree, bad), -1) << "only memory of entry 1 is freed";
     }
     for (uint32_t badName : {0u, 0xFFFFFFFFu}) {

@@ -367,10 +367,15 @@ void CLogFile::FlushBuffer()
 {
     if (buffer_.empty())
         return;
-    // A failed write is dropped: the next lines are tried again.
-    if (stream_)
-        stream_->Write(buffer_.data(), buffer_.size());
+    // A failed write is counted and dropped; the next lines are tried again.
+    if (stream_ && !stream_->Write(buffer_.data(), buffer_.size()))
+        ++failedWrites_;
     buffer_.clear();
+}
+
+uint32_t CLogFile::TakeFailedWrites()
+{
+    return failedWrites_.exchange(0);
 }
 
 CLogFile* ProcessLog() { return g_processLog.load(); }

@@ -11,7 +11,7 @@
 //   3. writes the run header once per run;
 //   4. writes its text, converted to the OEM code page when LogFormat says
 //      so, with "\n" written as CR LF.
-// Write failures are swallowed; the next write tries again. When neither the
+// Write failures are counted (TakeFailedWrites); the next write tries again. When neither the
 // configured nor the default path can be opened, logging stays off until
 // ApplyLogSettings.
 //
@@ -22,6 +22,7 @@
 // Platform-independent: the system comes in through LogPlatform.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -83,6 +84,9 @@ public:
     // The path of the file actually opened (empty before).
     std::string FilePath() const;
     bool OpenFailed() const;
+    // Writes that failed (disk full, file gone, share violation) since the
+    // last call; the lines they held are lost. Resets the count.
+    uint32_t TakeFailedWrites();
     // Built once from the platform's version facts; also used by the alert
     // files and the agent.
     std::string OperatingSystemName();
@@ -129,6 +133,7 @@ private:
     bool truncateAtFirstWrite_ = false;
     bool cutAtFirstWrite_ = false;
     bool openFailed_ = false;
+    std::atomic<uint32_t> failedWrites_{0};
     std::string uncutPath_;  // a log the size limit could not cut; noted in it once it is open
 };
 

@@ -167,7 +167,10 @@ bool CZorva32wApp::StartJobControl()
     // What the window does at the start and the end of every job.
     notify::CJobStandInWindow::Hooks jobHooks;
     jobHooks.jobPrepared = [] { zorva::TheScanCounters().Current().Reset(); };
-    jobHooks.jobEnded = [this] { log_.WriteScanStatistics(zorva::TheScanCounters().Current()); };
+    jobHooks.jobEnded = [this] {
+        log_.WriteScanStatistics(zorva::TheScanCounters().Current());
+        ReportLostLogLines();
+    };
     if (!standIn_.Create(jobHooks, true)) {
         ZORVA_INTERNAL_ERROR(Message(i18n::kMsgInternalError), GetLastError());
         return false;
@@ -391,6 +394,23 @@ bool CZorva32wApp::LoadDatabasesStep()
     return true;
 }
 
+// In a headless run the log is the only record: lines it lost are reported
+// once (at the end of the job, or at exit) and the run ends with the
+// write-error bit.
+void CZorva32wApp::ReportLostLogLines()
+{
+    const uint32_t failed = log_.TakeFailedWrites();
+    if (failed == 0)
+        return;
+    AddRunResult(kRunLogWriteError);
+    const std::string text = std::string(Message(i18n::kMsgWriteError)) + ": " + log_.FilePath() + " (" +
+                             std::to_string(failed) + ")";
+    ZORVA_INTERNAL_ERROR(text.c_str(), failed);
+    // The report's own lines went to the same failing log: not lost again.
+    log_.Flush();
+    log_.TakeFailedWrites();
+}
+
 void CZorva32wApp::ReportMissingObjects()
 {
     std::vector<std::string> missing;
@@ -443,6 +463,7 @@ int CZorva32wApp::ExitInstance()
 {
     // 1.
     log_.WriteSessionStatistics(zorva::TheScanCounters().RunTotal());
+    ReportLostLogLines();
     // There is no main window: a completed start-up stands for a window that
     // opened and closed, so the save-all step of its closing runs here.
     if (startUpCompleted_)

@@ -70,6 +70,7 @@ private:
     bool LoadEngineStep();
     bool LoadDatabasesStep();
     void ReportMissingObjects();
+    void ReportLostLogLines();
     void ConnectController();
     void RunScanJob(const std::vector<std::string>& objects, const jobs::JobSignals& signals);
     void CommonTail();

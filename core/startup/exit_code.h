@@ -15,6 +15,8 @@ constexpr uint32_t kExitCodeMask = 0x160E7;
 // not exist, or a list file could not be read. Such a run never ends with 0,
 // the code of "scanned and clean".
 constexpr uint32_t kRunNotExamined = 0x20;
+// The write-error bit also marks a run whose log lost lines.
+constexpr uint32_t kRunLogWriteError = 0x40;
 
 constexpr uint32_t ExitCodeFromResultMask(uint32_t runResultMask) { return runResultMask & kExitCodeMask; }
 

@@ -344,16 +344,22 @@ TEST_F(LogFileTest, NeitherPathOpensThenLoggingStopsUntilTheSettingsChange)
     EXPECT_THAT(platform.files[kLogPath], ::testing::EndsWith(kRule + "z\r\n"));
 }
 
-TEST_F(LogFileTest, FailedWritesAreSwallowedAndTheNextOnesTried)
+TEST_F(LogFileTest, FailedWritesAreCountedAndTheNextOnesTried)
 {
     log.WriteText("kept\n");
     log.Flush();
+    EXPECT_EQ(log.TakeFailedWrites(), 0u);
     platform.failWrites = true;
     log.WriteText("lost\n");
     log.Flush();
+    log.WriteText("lost too\n");
+    log.Flush();
     platform.failWrites = false;
     log.WriteText("written\n");
+    log.Flush();
     EXPECT_EQ(Body(), "kept\r\nwritten\r\n");
+    EXPECT_EQ(log.TakeFailedWrites(), 2u) << "the loss is known, so the run can say so";
+    EXPECT_EQ(log.TakeFailedWrites(), 0u) << "and is reported once";
 }
 
 zorva::Statistics SampleStatistics()

@@ -31,23 +31,14 @@ std::string WithoutTrailingBackslash(const std::string& entry)
     return folder;
 }
 
-bool IsBelow(const std::string& path, const std::string& folder)
-{
-    if (folder.empty())
-        return false;
-    if (SameIgnoringCase(path, folder))
-        return true;
-    return path.size() > folder.size() && (path[folder.size()] == '\\' || path[folder.size()] == '/') &&
-           SameIgnoringCase(path.substr(0, folder.size()), folder);
-}
-
 }  // namespace
 
-bool PathExcluded(const std::string& path, const std::string& topObject, const std::string& listFileFolder,
+bool PathExcluded(const std::string& path, const std::string& topObject, const std::string& listFile,
                   zvStringList& excludePaths)
 {
-    // The list file's folder holds the program's own working files.
-    if (IsBelow(path, WithoutTrailingBackslash(listFileFolder)))
+    // The list file is the program's own working file; what it names, wherever
+    // it lies, was chosen by the user.
+    if (!listFile.empty() && SameIgnoringCase(path, listFile))
         return true;
     if (SameIgnoringCase(path, topObject))
         return false;

@@ -11,9 +11,10 @@
 
 namespace zorva::scan {
 
-// ExcludePaths (expanded form). `listFileFolder` is the folder of the list
-// file given on the command line (empty when none): it is always excluded.
-bool PathExcluded(const std::string& path, const std::string& topObject, const std::string& listFileFolder,
+// ExcludePaths (expanded form). `listFile` is the list file given on the
+// command line (empty when none): it is always excluded, the objects it names
+// and its folder are not.
+bool PathExcluded(const std::string& path, const std::string& topObject, const std::string& listFile,
                   zvStringList& excludePaths);
 
 // ExcludeFiles: the file name of an existing file matched as a wildcard

@@ -312,7 +312,7 @@ bool ScanThread::ScanByShortName(const std::string& path)
 
 bool ScanThread::Excluded(const std::string& path, bool isFile)
 {
-    if (PathExcluded(path, topObject_, options_.listFileFolder, settings_.ExcludePathsExpanded))
+    if (PathExcluded(path, topObject_, options_.listFile, settings_.ExcludePathsExpanded))
         return true;
     return isFile && FileExcluded(path, topObject_, settings_.ExcludeFiles);
 }

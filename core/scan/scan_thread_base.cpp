@@ -54,11 +54,7 @@ ScanJobOptions ScanJobOptions::FromProcess()
     options.scanFDD = settings.ScanFDD != 0;
     options.notStoppable = flags.notStoppable;
     options.debugLevel = flags.debugLevel;
-    if (flags.HasListFile()) {
-        const size_t slash = flags.listFile.find_last_of("\\/");
-        if (slash != std::string::npos)
-            options.listFileFolder = flags.listFile.substr(0, slash);
-    }
+    options.listFile = flags.listFile;
     return options;
 }
 

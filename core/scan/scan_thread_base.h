@@ -27,7 +27,7 @@ struct ScanJobOptions {
     bool scanFDD = false;
     bool notStoppable = false;     // NS
     uint32_t debugLevel = 0;       // DBG
-    std::string listFileFolder;    // folder of the list file of the @ option; never scanned
+    std::string listFile;          // the list file of the @ option; never scanned
 
     // From the process's settings and run flags.
     static ScanJobOptions FromProcess();

@@ -476,29 +476,30 @@ TEST(ScanWalk, ExcludedFilesAreSkippedInTheWalkAndReportedWhenNamedInsideAnExclu
     EXPECT_EQ(run.handler.Paths(), (Paths{"C:\\t\\a.txt", "C:\\t\\trace.log"}));
 }
 
-TEST(ScanWalk, AnExplicitObjectIsExemptFromExclusionsExceptTheListFileFolder)
+TEST(ScanWalk, AnExplicitObjectIsExemptFromExclusionsExceptTheListFileItself)
 {
     struct Case {
         const char* entry;
-        const char* listFileFolder;
+        const char* listFile;
         bool scanned;
     };
     const Case cases[] = {
         {"C:\\t", "", true},          // below an excluded folder whose text it contains
         {"C:\\T\\D\\*", "", true},    // matched by a wildcard entry: still chosen on purpose
         {"C:\\t\\d\\x.doc", "", true}, // named by an entry: the same
-        {"", "C:\\t\\d", false},       // where the command line's list file lies
+        {"", "C:\\t\\d\\objects.lst", true},  // named by a list file lying beside it
+        {"", "C:\\t\\d\\x.doc", false},       // the list file itself
     };
     for (const Case& c : cases) {
         JobRun run;
         if (*c.entry)
             run.settings.ExcludePathsExpanded.AppendString(c.entry);
-        run.options.listFileFolder = c.listFileFolder;
+        run.options.listFile = c.listFile;
         run.files.AddFolder("C:\\t");
         run.files.AddFolder("C:\\t\\d");
         run.files.AddFile("C:\\t\\d\\x.doc");
         run.Run({"C:\\t\\d\\x.doc"});
-        EXPECT_EQ(run.handler.scanned.size(), c.scanned ? 1u : 0u) << c.entry << c.listFileFolder;
+        EXPECT_EQ(run.handler.scanned.size(), c.scanned ? 1u : 0u) << c.entry << c.listFile;
         const bool logged = run.sink.log.find("C:\\t\\d\\x.doc - path excluded from scanning\n") != std::string::npos;
         EXPECT_EQ(logged, !c.scanned) << run.sink.log;
     }
@@ -1176,7 +1177,7 @@ TEST(Exclusions, PathRules)
         std::vector<const char*> entries;
         const char* path;
         const char* top;
-        const char* listFolder;
+        const char* listFile;
         bool excluded;
     };
     const Case cases[] = {
@@ -1190,17 +1191,17 @@ TEST(Exclusions, PathRules)
         {{"C:\\dir\\*"}, "C:\\DIR\\a.tmp", "C:\\", "", true},
         {{"*\\cache*"}, "D:\\app\\cache2", "D:\\", "", true},
         {{"D:\\a", "C:\\Temp"}, "C:\\Temp\\z", "C:\\", "", true},
-        {{}, "C:\\lists\\objects.lst", "C:\\", "C:\\Lists", true},
-        {{}, "C:\\lists", "C:\\", "C:\\Lists\\", true},
-        {{}, "C:\\listsmore\\a", "C:\\", "C:\\Lists", false},
+        {{}, "C:\\lists\\objects.lst", "C:\\", "C:\\Lists\\OBJECTS.lst", true},  // the list file itself
+        {{}, "C:\\lists\\objects.lst", "C:\\lists\\objects.lst", "C:\\lists\\objects.lst", true},  // even when chosen
+        {{}, "C:\\lists", "C:\\", "C:\\Lists\\objects.lst", false},  // not its folder
+        {{}, "C:\\lists\\a.txt", "C:\\", "C:\\lists\\objects.lst", false},  // nor what lies beside it
         {{}, "C:\\x", "C:\\", "", false},
-        {{}, "C:\\lists\\a.txt", "C:\\lists\\a.txt", "C:\\lists", true},  // even when chosen
     };
     for (const Case& c : cases) {
         zvStringList entries;
         for (const char* entry : c.entries)
             entries.AppendString(entry);
-        EXPECT_EQ(PathExcluded(c.path, c.top, c.listFolder, entries), c.excluded) << c.path << " top " << c.top;
+        EXPECT_EQ(PathExcluded(c.path, c.top, c.listFile, entries), c.excluded) << c.path << " top " << c.top;
     }
 }
 

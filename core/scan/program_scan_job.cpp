@@ -30,6 +30,7 @@ void RunProgramScanJob(const std::vector<std::string>& objects, const ProgramSca
     services.stopRequested = parts.stopRequested;
     services.waitWhilePaused = parts.waitWhilePaused;
     services.progress = parts.progress;
+    services.addRunResult = parts.addRunResult;
     ZorvaScanThread worker(settings, ScanJobOptions::FromProcess(), services);
 
     FileScannerHooks& hooks = scanner.Hooks();

@@ -271,7 +271,9 @@ bool ScanThread::ScanPath(const std::string& object)
         return ScanByShortName(path);
     if ((attributes & kAttributeDirectory) != 0) {
         ScanStreams(path);
-        return WalkFolder(path);
+        if (!WalkFolder(path) && !ShouldStop())
+            FolderNotWalked(path);
+        return true;
     }
     if (Excluded(path, true))
         ObjectExcluded(path);
@@ -387,9 +389,18 @@ bool ScanThread::WalkFolder(const std::string& folderPath)
             return true;
         if (!entry.shortName.empty() && WalkFolder(JoinPath(folder, entry.shortName)))
             return true;
-        stopFlag_ = true;  // a folder that cannot be walked ends the job
-        return false;
+        if (ShouldStop())
+            return false;
+        // A subfolder that cannot be listed (no access, gone since the
+        // listing) is reported and the walk goes on with its siblings.
+        FolderNotWalked(JoinPath(folder, entry.name));
+        return true;
     });
+}
+
+void ScanThread::FolderNotWalked(const std::string& folder)
+{
+    LogFormat("%s %s\n", folder.c_str(), i18n::Message(i18n::kMsgLogReadError));
 }
 
 bool ScanThread::JunctionTarget(const std::string& folder, std::string* target)

@@ -59,6 +59,8 @@ public:
     virtual bool ScanPath(const std::string& path);
     virtual bool ScanDrive(char letter, bool explicitly);
     virtual bool WalkFolder(const std::string& folder);
+    // A folder that could not be listed: logged with "- read error"; the job goes on.
+    virtual void FolderNotWalked(const std::string& folder);
     virtual void ObjectBegin(const std::string& object);
     virtual void ObjectExcluded(const std::string& path);
     virtual void ObjectEnd(const std::string& object);

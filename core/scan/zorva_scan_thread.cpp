@@ -3,6 +3,7 @@
 
 #include <ctime>
 
+#include "core/engine/engine_api.h"
 #include "core/notify/controller_link.h"
 #include "common/report_sink.h"
 #include "i18n/message_format.h"
@@ -158,6 +159,13 @@ void ZorvaScanThread::ObjectEnd(const std::string& object)
     ScanThread::ObjectEnd(object);
     if (preCounted_)
         SendStatistics();
+}
+
+void ZorvaScanThread::FolderNotWalked(const std::string& folder)
+{
+    ScanThread::FolderNotWalked(folder);
+    if (services_.addRunResult)
+        services_.addRunResult(engine::kResReadError);
 }
 
 }  // namespace zorva::scan

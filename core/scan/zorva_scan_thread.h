@@ -33,6 +33,8 @@ struct ScanJobServices {
     std::function<void(const std::function<void()>& emit)> progress;
     // Seconds since the epoch; empty: the system clock.
     std::function<uint64_t()> now;
+    // The run's result mask (the exit code) for what the walk itself could not read.
+    std::function<void(int32_t word)> addRunResult;
 };
 
 class ZorvaScanThread : public ScanThread {
@@ -47,6 +49,7 @@ public:
     int32_t ScanFile(const std::string& name, uint64_t size) override;
     bool ScanPath(const std::string& path) override;
     void ObjectEnd(const std::string& object) override;
+    void FolderNotWalked(const std::string& folder) override;
 
     // A pre-count was made (ShowProgressBar): the bar and the percentages run.
     bool PreCounted() const { return preCounted_; }

@@ -345,6 +345,7 @@ struct JobRun {
             return stopAfterScans >= 0 && static_cast<int>(handler.scanned.size()) >= stopAfterScans;
         };
         services.now = [this] { return clock; };
+        services.addRunResult = [this](int32_t word) { runResult |= word; };
         RunScanJob(objects, services, settings, options);
     }
 
@@ -368,6 +369,7 @@ struct JobRun {
     int stopAfterScans = -1;
     int stopChecks = 0;
     uint64_t clock = 1000;
+    int32_t runResult = 0;
 };
 
 using Paths = std::vector<std::string>;
@@ -600,16 +602,14 @@ TEST(ScanWalk, FoldersOf260CharactersOrMoreAreSkippedWithALogLine)
     EXPECT_EQ(run.window.done, (Paths{"C:\\t", tooLongObject}));
 }
 
-TEST(ScanWalk, AFolderThatCannotBeWalkedStopsTheJob)
+TEST(ScanWalk, AFolderThatCannotBeListedIsReportedAndTheJobGoesOn)
 {
     struct Case {
         const char* shortName;
-        bool shortNameListable;
-        bool jobGoesOn;
     };
     const Case cases[] = {
-        {"", false, false},         // no short name: the job ends
-        {"BROKEN~1", false, false},  // the short name fails too
+        {""},          // no short name
+        {"BROKEN~1"},  // the short name fails too
     };
     for (const Case& c : cases) {
         JobRun run;
@@ -622,20 +622,25 @@ TEST(ScanWalk, AFolderThatCannotBeWalkedStopsTheJob)
         run.files.AddFolder("C:\\u");
         run.files.AddFile("C:\\u\\c.txt");
         run.Run({"C:\\t", "C:\\u"});
-        EXPECT_EQ(run.handler.Paths(), (Paths{"C:\\t\\a.txt"})) << c.shortName;
+        EXPECT_EQ(run.handler.Paths(), (Paths{"C:\\t\\a.txt", "C:\\t\\later\\b.txt", "C:\\u\\c.txt"}))
+            << c.shortName;
+        EXPECT_NE(run.sink.log.find("C:\\t\\broken - read error\n"), std::string::npos) << run.sink.log;
+        EXPECT_EQ(run.runResult & 0x20, 0x20) << "the run carries the read error";
         const std::vector<int> statuses{notify::kControllerScanBegins, notify::kControllerScanEnds};
         EXPECT_EQ(run.controller.statuses, statuses);
     }
 }
 
-TEST(ScanWalk, AnObjectFolderThatCannotBeListedEndsTheJob)
+TEST(ScanWalk, AnObjectFolderThatCannotBeListedIsReportedAndTheNextObjectScanned)
 {
     JobRun run;
     run.files.AddFolder("C:\\t").unlistable = true;
     run.files.AddFolder("C:\\u");
     run.files.AddFile("C:\\u\\c.txt");
     run.Run({"C:\\t", "C:\\u"});
-    EXPECT_TRUE(run.handler.scanned.empty());
+    EXPECT_EQ(run.handler.Paths(), (Paths{"C:\\u\\c.txt"}));
+    EXPECT_NE(run.sink.log.find("C:\\t - read error\n"), std::string::npos) << run.sink.log;
+    EXPECT_EQ(run.runResult & 0x20, 0x20);
 }
 
 TEST(ScanWalk, AMissingObjectIsFoundUnderItsShortNameOrProducesNothing)

@@ -297,7 +297,7 @@ public:
     std::vector<std::string> paths;
 };
 
-TEST_F(RealTree, AFolderThatCannotBeWalkedStopsTheJob)
+TEST_F(RealTree, AFolderThatCannotBeWalkedIsReportedAndTheJobGoesOn)
 {
     Folder("s");
     const char* names[] = {"s\\one", "s\\two", "s\\three"};
@@ -312,10 +312,19 @@ TEST_F(RealTree, AFolderThatCannotBeWalkedStopsTheJob)
     ScanJobServices services;
     services.files = &files_;
     services.handler = &handler;
+    int32_t runResult = 0;
+    services.addRunResult = [&runResult](int32_t word) { runResult |= word; };
     RunScanJob({Path("s"), Path("t")}, services, settings_, options_);
-    // The first subfolder's file is scanned; its siblings vanish; the job ends before "t".
-    ASSERT_EQ(handler.paths.size(), 1u);
-    EXPECT_EQ(std::count(handler.paths.begin(), handler.paths.end(), Path("t\\b.txt")), 0);
+    // The first subfolder's file is scanned; its siblings vanish and are
+    // reported; the job goes on to "t".
+    ASSERT_EQ(handler.paths.size(), 2u);
+    EXPECT_EQ(std::count(handler.paths.begin(), handler.paths.end(), Path("t\\b.txt")), 1);
+    size_t reported = 0;
+    for (size_t at = sink_.log.find(" - read error\n"); at != std::string::npos;
+         at = sink_.log.find(" - read error\n", at + 1))
+        ++reported;
+    EXPECT_GE(reported, 2u) << "each vanished folder is named: " << sink_.log;
+    EXPECT_EQ(runResult & 0x20, 0x20);
 }
 
 TEST_F(RealTree, ExcludeFilesMasksAndPagingFilesAreSkipped)

@@ -21,7 +21,7 @@
 #include "core/scan/program_scan_job.h"
 #include "core/scan/scan_file_system_win32.h"
 #include "core/startup/exit_code.h"
-#include "core/startup/internal_error.h"
+#include "common/internal_error.h"
 #include "core/startup/platform_kind.h"
 #include "common/product.h"
 #include "config/command_line/command_line_info.h"

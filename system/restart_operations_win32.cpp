@@ -4,9 +4,8 @@
 
 #include <cstring>
 
+#include "common/report_sink.h"
 #include "config/command_line/run_flags.h"
-#include "i18n/message_ids.h"
-#include "i18n/message_table.h"
 #include "system/restart_operations.h"
 
 namespace zorva::restart {
@@ -145,8 +144,7 @@ public:
     }
     bool AskRestart(const std::string& text) override
     {
-        return MessageBoxA(nullptr, text.c_str(), i18n::Message(i18n::kMsgWindowTitle),
-                           MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) == IDYES;
+        return Reports().Prompt(YesNoQuestion(text, kAnswerNo)) == kAnswerYes;
     }
     void Sleep(uint32_t milliseconds) override { ::Sleep(milliseconds); }
     void Reboot() override

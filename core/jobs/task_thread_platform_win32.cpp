@@ -5,8 +5,7 @@
 
 #include <utility>
 
-#include "config/command_line/run_flags.h"
-#include "common/product.h"
+#include "common/report_sink.h"
 
 namespace zorva::jobs {
 namespace {
@@ -119,9 +118,7 @@ bool Win32TaskPlatform::RunsOnBattery(int* chargePercent)
 
 bool Win32TaskPlatform::AskYesNo(const std::string& text)
 {
-    if (config::RunFlags().PromptsOff())
-        return true;
-    return MessageBoxA(nullptr, text.c_str(), kProductName, MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) == IDYES;
+    return Reports().Prompt(YesNoQuestion(text, kAnswerYes)) == kAnswerYes;
 }
 
 }  // namespace zorva::jobs

@@ -15,7 +15,6 @@ namespace zorva::scan {
 namespace {
 
 constexpr uint32_t kDebugPreCount = 311;
-constexpr int kBoxQuestion = 1;  // BoxKind::kQuestion
 
 std::string Lower(std::string text)
 {
@@ -211,7 +210,8 @@ bool ScanThread::DispatchObject(const std::string& object)
                 return false;
             if (!options_.promptFloppy || ShouldStop() || files_->DriveKind(root) != kDriveRemovable)
                 return true;
-            const int answer = prompt_ ? prompt_(i18n::Message(i18n::kMsgScanAnotherFloppy), kBoxQuestion) : 0;
+            const PromptBox question = YesNoQuestion(i18n::Message(i18n::kMsgScanAnotherFloppy), kAnswerNo);
+            const int answer = prompt_ ? prompt_(question) : kAnswerNo;
             if (answer != kAnswerYes)
                 return true;
             // Another medium: its own count, its own boot sector.

@@ -11,11 +11,11 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "common/prompt.h"
 #include "core/scan/scan_boot.h"
 #include "core/scan/scan_progress.h"
 #include "core/scan/scan_thread_base.h"
@@ -36,13 +36,8 @@ private:
     std::deque<std::string> objects_;
 };
 
-// The answer of the prompt routine that means Yes.
-constexpr int kAnswerYes = 6;
-
 class ScanThread : public ScanThreadBase {
 public:
-    using PromptRoutine = std::function<int(const std::string& text, int kind)>;
-
     // `boot` may be null (no boot-sector scanning); `prompt` may be empty
     // (every question is answered No).
     ScanThread(const config::ZorvaMainSettings& settings, const ScanJobOptions& options, ScanFileSystem* files,

@@ -74,6 +74,41 @@ std::vector<std::string> CommandLineArguments()
     return arguments;
 }
 
+// Until the program has its own message box, the system's shows every box:
+// the heading and the note become paragraphs of the text.
+std::string SystemBoxText(const PromptBox& box)
+{
+    std::string text;
+    for (const std::string* part : {&box.heading, &box.text, &box.note}) {
+        if (part->empty())
+            continue;
+        if (!text.empty())
+            text += "\n\n";
+        text += *part;
+    }
+    return text;
+}
+
+UINT SystemBoxStyle(const PromptBox& box)
+{
+    UINT style = MB_ICONINFORMATION;
+    switch (box.icon) {
+    case BoxKind::kInformation: style = MB_ICONINFORMATION; break;
+    case BoxKind::kQuestion: style = MB_ICONQUESTION; break;
+    case BoxKind::kWarning: style = MB_ICONWARNING; break;
+    case BoxKind::kError: style = MB_ICONERROR; break;
+    }
+    // The right-most button of a set is its default button; the system box
+    // puts OK and Yes on the left.
+    switch (box.buttonSet) {
+    case kButtonSetCancelOk: return style | MB_OKCANCEL | MB_DEFBUTTON2;
+    case kButtonSetOkCancel: return style | MB_OKCANCEL;
+    case kButtonSetNoYes: return style | MB_YESNO | MB_DEFBUTTON2;
+    case kButtonSetYesNo: return style | MB_YESNO;
+    default: return style | MB_OK;
+    }
+}
+
 }  // namespace
 
 CZorva32wApp::CZorva32wApp() : images_(sectionAllocator_) {}
@@ -82,7 +117,7 @@ CZorva32wApp::~CZorva32wApp() = default;
 
 bool CZorva32wApp::InitInstance()
 {
-    log_.SetPromptRoutine([this](const std::string& text, BoxKind kind) { return Prompt(text, kind); });
+    log_.SetPromptRoutine([this](const PromptBox& box) { return Prompt(box); });
     report::SetProcessLog(&log_);
     SetReportSink(&reportSink_);
     const bool continues = RunStartUp();
@@ -213,7 +248,7 @@ void CZorva32wApp::RunScanJob(const std::vector<std::string>& objects, const job
     parts.actions = &actions;
     parts.files = &files;
     parts.window = notifier_.get();
-    parts.prompt = [](const std::string& text, BoxKind kind) { return Reports().ShowBox(text, kind); };
+    parts.prompt = [](const PromptBox& box) { return Reports().Prompt(box); };
     parts.stopRequested = [&signals] { return signals.StopRequested(); };
     parts.waitWhilePaused = [&signals] { signals.WaitWhilePaused(); };
     parts.progress = [&signals](const std::function<void()>& emit) { signals.Progress(emit); };
@@ -417,18 +452,12 @@ void CZorva32wApp::SaveAllModified()
     config::SaveSettingsOnClose(hooks);
 }
 
-int CZorva32wApp::Prompt(const std::string& text, BoxKind kind)
+int CZorva32wApp::Prompt(const PromptBox& box)
 {
     if (config::RunFlags().PromptsOff())
-        return IDOK;
-    UINT icon = MB_ICONINFORMATION;
-    switch (kind) {
-    case BoxKind::kInformation: icon = MB_ICONINFORMATION; break;
-    case BoxKind::kQuestion: icon = MB_ICONQUESTION; break;
-    case BoxKind::kWarning: icon = MB_ICONWARNING; break;
-    case BoxKind::kError: icon = MB_ICONERROR; break;
-    }
-    return MessageBoxA(nullptr, text.c_str(), kProductName, MB_OK | icon | MB_SETFOREGROUND);
+        return box.defaultAnswer;
+    const std::string text = SystemBoxText(box);
+    return MessageBoxA(nullptr, text.c_str(), kProductName, SystemBoxStyle(box) | MB_SETFOREGROUND);
 }
 
 int CZorva32wApp::ExitInstance()

@@ -75,13 +75,13 @@ private:
     void CommonTail();
 
     // The prompt routine: every box of the program goes through it.
-    int Prompt(const std::string& text, BoxKind kind);
+    int Prompt(const PromptBox& box);
 
     // The log exists before the settings are read; it opens at its first write.
     report::Win32LogPlatform logPlatform_;
     report::ProcessLogSettings logSettings_;
     report::CLogFile log_{logPlatform_, logSettings_};
-    report::LogReportSink reportSink_{log_, [this](const std::string& text, BoxKind kind) { return Prompt(text, kind); }};
+    report::LogReportSink reportSink_{log_, [this](const PromptBox& box) { return Prompt(box); }};
     engine::VirtualSectionAllocator sectionAllocator_{true};
     engine::PE_Lib images_;
     std::unique_ptr<config::Win32SettingsPlatform> settingsPlatform_;

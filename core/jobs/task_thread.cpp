@@ -26,43 +26,13 @@ constexpr uint32_t kStopGraceMilliseconds = 100;
 
 }  // namespace
 
-void JobObjectList::Add(const std::string& path)
-{
-    std::lock_guard<std::mutex> hold(lock_);
-    objects_.push_back(path);
-}
-
-std::vector<std::string> JobObjectList::Snapshot() const
-{
-    std::lock_guard<std::mutex> hold(lock_);
-    return objects_;
-}
-
-void JobObjectList::Replace(std::vector<std::string> objects)
-{
-    std::lock_guard<std::mutex> hold(lock_);
-    objects_ = std::move(objects);
-}
-
-void JobObjectList::Clear()
-{
-    std::lock_guard<std::mutex> hold(lock_);
-    objects_.clear();
-}
-
-bool JobObjectList::Empty() const
-{
-    std::lock_guard<std::mutex> hold(lock_);
-    return objects_.empty();
-}
-
 bool JobSignals::StopRequested() const { return owner_->StopRequested(); }
 
 void JobSignals::WaitWhilePaused() const { owner_->WaitWhilePaused(); }
 
 void JobSignals::Progress(const std::function<void()>& emit) const { owner_->Progress(emit); }
 
-ZorvaTaskThread::ZorvaTaskThread(TaskPlatform* platform, notify::JobWindow* window, JobObjectList* objects,
+ZorvaTaskThread::ZorvaTaskThread(TaskPlatform* platform, notify::JobWindow* window, ScanObjectList* objects,
                                  JobServices services, TempFileSystem* files, const std::string& programFolder,
                                  bool anotherInstance)
     : platform_(platform),

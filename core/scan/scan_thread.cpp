@@ -60,28 +60,6 @@ bool LeadsTo(const std::string& prefix, const std::string& path)
 
 }  // namespace
 
-void ScanObjectList::Replace(const std::vector<std::string>& objects)
-{
-    std::lock_guard<std::mutex> hold(lock_);
-    objects_.assign(objects.begin(), objects.end());
-}
-
-bool ScanObjectList::TakeHead(std::string* object)
-{
-    std::lock_guard<std::mutex> hold(lock_);
-    if (objects_.empty())
-        return false;
-    *object = std::move(objects_.front());
-    objects_.pop_front();
-    return true;
-}
-
-std::vector<std::string> ScanObjectList::Snapshot() const
-{
-    std::lock_guard<std::mutex> hold(lock_);
-    return std::vector<std::string>(objects_.begin(), objects_.end());
-}
-
 std::string JoinPath(const std::string& folder, const std::string& name)
 {
     if (!folder.empty() && folder.back() == '\\')

@@ -224,7 +224,7 @@ bool CZorva32wApp::StartJobControl()
         ZORVA_INTERNAL_ERROR(Message(i18n::kMsgCannotScanMemory), 0);
         return -1;
     };
-    taskThread_ = std::make_unique<jobs::ZorvaTaskThread>(&taskPlatform_, notifier_.get(), &jobObjects_, services,
+    taskThread_ = std::make_unique<jobs::ZorvaTaskThread>(&taskPlatform_, notifier_.get(), &scanObjects_, services,
                                                           tempFiles_.get(), location_.folder, anotherInstance_);
     // The engine asks between its reads whether the scan job was stopped.
     engine::ServiceHooks().stopRequested = [this] { return taskThread_->StopRequested(); };
@@ -265,9 +265,7 @@ void CZorva32wApp::RequestStartUpJobs()
         requests |= jobs::kRequestMemory;
     if (!flags.SkipsStartupTests() && !flags.SkipsStartupCheck() && config::Settings().TestStartup)
         requests |= jobs::kRequestStartup;
-    for (const std::string& object : objects_)
-        jobObjects_.Add(object);
-    if (!objects_.empty())
+    if (!scanObjects_.Empty())
         requests |= jobs::kRequestScan;
     // Without a main window there is no selection page to stay at: the run
     // ends once its jobs are done, as after QU.
@@ -293,7 +291,7 @@ void CZorva32wApp::CreateSettingsAndReadThem()
     config::CZorvaCommandLineInfo commandLine(programFileName_, arguments);
     config::SettingsStartup startup;
     startup.platform = settingsPlatform_.get();
-    startup.addScanObject = [this](const std::string& path) { objects_.push_back(path); };
+    startup.addScanObject = [this](const std::string& path) { scanObjects_.Add(path); };
     config::ParseCommandLine(commandLine.Count(), commandLine.Argv(), startup);
     // 12. The settings carry the default log path (DefaultLogFileName).
     // 13.
@@ -423,7 +421,7 @@ bool CZorva32wApp::LoadDatabasesStep()
 void CZorva32wApp::ReportMissingObjects()
 {
     std::vector<std::string> missing;
-    for (const std::string& object : objects_)
+    for (const std::string& object : scanObjects_.Snapshot())
         if (!Exists(object))
             missing.push_back(object);
     config::LogMissingObjects(missing);
@@ -433,11 +431,12 @@ void CZorva32wApp::CommonTail()
 {
     // 31.
     const int taken = config::TakeObjectFileAtStartup([this](const std::string& path) {
-        objects_.push_back(path);
-        if (taskThread_) {
-            jobs::JobLockGuard guard(taskThread_->TheJobLock());
-            jobObjects_.Add(path);
+        if (!taskThread_) {
+            scanObjects_.Add(path);
+            return;
         }
+        jobs::JobLockGuard guard(taskThread_->TheJobLock());
+        scanObjects_.Add(path);
     });
     if (taken > 0 && taskThread_ && !taskThread_->IsBusy())
         taskThread_->Post(jobs::kRequestScan);

@@ -160,7 +160,7 @@ protected:
     test::TestPlatform platform;
     Timeline timeline;
     RecordingWindow window{&timeline};
-    JobObjectList objects;
+    ScanObjectList objects;
     test::MemoryFiles files;
     std::unique_ptr<ZorvaTaskThread> task;
 };

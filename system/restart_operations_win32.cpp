@@ -7,6 +7,7 @@
 #include "common/report_sink.h"
 #include "config/command_line/run_flags.h"
 #include "system/restart_operations.h"
+#include "util/catch_all.h"
 
 namespace zorva::restart {
 namespace {
@@ -99,7 +100,7 @@ struct AskStart {
 DWORD WINAPI AskThread(void* parameter)
 {
     AskStart* start = static_cast<AskStart*>(parameter);
-    start->ask(start->hooks);
+    CallCatchingAll(ZORVA_ENTRY_POINT("restart offer thread", -1), [start] { start->ask(start->hooks); });
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "core/engine/engine_dispatch.h"
 #include "core/engine/engine_file_services_win32.h"
 #include "core/engine/engine_object.h"
+#include "core/engine/engine_service_guard.h"
 #include "core/engine/engine_service_logic.h"
 
 namespace zorva::engine {
@@ -151,6 +152,10 @@ struct ServiceTable {
         entries[kSvcUserAddressTop].function = AddressOf(&ServiceUserAddressTop);
         entries[kSvcEmpty29] = {0, 0};
         entries[kSvcEmpty58] = {0, 0};
+        // The engine calls the guards: no exception of a service reaches its frames.
+        for (ServiceEntry& entry : entries)
+            entry.function =
+                static_cast<uint32_t>(GuardedService<ServiceTable>(static_cast<int>(&entry - entries), entry.function));
     }
 };
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/report_sink.h"
+#include "util/catch_all.h"
 
 namespace zorva::jobs {
 namespace {
@@ -64,7 +65,7 @@ public:
 private:
     static DWORD WINAPI Entry(void* self)
     {
-        static_cast<Win32Thread*>(self)->body_();
+        CallCatchingAll(ZORVA_ENTRY_POINT("job thread", -1), [self] { static_cast<Win32Thread*>(self)->body_(); });
         return 0;
     }
 

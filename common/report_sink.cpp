@@ -11,7 +11,7 @@ namespace {
 class SilentSink final : public ReportSink {
 public:
     void LogText(const std::string&) override {}
-    int ShowBox(const std::string&, BoxKind) override { return 0; }
+    int Prompt(const PromptBox& box) override { return box.defaultAnswer; }
 };
 
 SilentSink g_silent;

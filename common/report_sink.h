@@ -8,22 +8,24 @@
 #include <cstdarg>
 #include <string>
 
-namespace zorva {
+#include "common/prompt.h"
 
-enum class BoxKind { kInformation, kQuestion, kWarning, kError };
+namespace zorva {
 
 class ReportSink {
 public:
     virtual ~ReportSink() = default;
     // Appends text to the log exactly as given (line ends are the caller's).
     virtual void LogText(const std::string& text) = 0;
-    // Shows a message box through the prompt routine; returns the answer
-    // (the box's default when prompts are off).
-    virtual int ShowBox(const std::string& text, BoxKind kind) = 0;
+    // Hands the box to the prompt routine; returns the answer (the box's
+    // default when prompts are off).
+    virtual int Prompt(const PromptBox& box) = 0;
+    // A box with one OK button (PlainBox).
+    int ShowBox(const std::string& text, BoxKind kind) { return Prompt(PlainBox(text, kind)); }
 };
 
-// The process's sink. Never null: a sink that drops everything stands in
-// until the start-up installs the real one.
+// The process's sink. Never null: a sink that drops everything (and answers
+// every box with its default) stands in until the start-up installs the real one.
 ReportSink& Reports();
 // Installs `sink` (not owned; null restores the silent one) and returns the previous sink.
 ReportSink* SetReportSink(ReportSink* sink);

@@ -119,7 +119,7 @@ const std::string& CLogFile::OsNameLocked()
     return osName_;
 }
 
-void CLogFile::ShowBoxes(const std::vector<Box>& boxes)
+void CLogFile::ShowBoxes(const std::vector<PromptBox>& boxes)
 {
     PromptRoutine prompt;
     {
@@ -128,14 +128,14 @@ void CLogFile::ShowBoxes(const std::vector<Box>& boxes)
     }
     if (!prompt)
         return;
-    for (const Box& box : boxes)
-        prompt(box.text, box.kind);
+    for (const PromptBox& box : boxes)
+        prompt(box);
 }
 
 void CLogFile::WriteText(const std::string& text)
 {
     const LogOptions options = settings_.Read();
-    std::vector<Box> boxes;
+    std::vector<PromptBox> boxes;
     {
         std::lock_guard<std::mutex> guard(lock_);
         if (Prepare(options, &boxes))
@@ -156,7 +156,7 @@ void CLogFile::WriteFormat(const char* format, ...)
 void CLogFile::WriteBlankLine()
 {
     const LogOptions options = settings_.Read();
-    std::vector<Box> boxes;
+    std::vector<PromptBox> boxes;
     {
         std::lock_guard<std::mutex> guard(lock_);
         if (Prepare(options, &boxes))
@@ -213,7 +213,7 @@ void CLogFile::WriteStatisticsBlock(const zorva::Statistics& statistics, char ru
     const LogOptions options = settings_.Read();
     if (!options.toFile || !options.statistics)
         return;
-    std::vector<Box> boxes;
+    std::vector<PromptBox> boxes;
     {
         std::lock_guard<std::mutex> guard(lock_);
         if (Prepare(options, &boxes)) {
@@ -233,7 +233,7 @@ void CLogFile::WriteStatisticsBlock(const zorva::Statistics& statistics, char ru
     ShowBoxes(boxes);
 }
 
-bool CLogFile::Prepare(const LogOptions& options, std::vector<Box>* boxes)
+bool CLogFile::Prepare(const LogOptions& options, std::vector<PromptBox>* boxes)
 {
     if (!options.toFile)
         return false;
@@ -252,7 +252,7 @@ bool CLogFile::Prepare(const LogOptions& options, std::vector<Box>* boxes)
     return true;
 }
 
-bool CLogFile::Open(const LogOptions& options, std::vector<Box>* boxes)
+bool CLogFile::Open(const LogOptions& options, std::vector<PromptBox>* boxes)
 {
     const std::string path = ResolveLogFileName(platform_, options.fileName, programFolder_);
     // The flags act on the file before it is opened for appending: emptied
@@ -273,13 +273,13 @@ bool CLogFile::Open(const LogOptions& options, std::vector<Box>* boxes)
         return true;
     }
     if (platform_.IsFolder(path)) {
-        boxes->push_back({std::string("\r\n") + Message(i18n::kMsgLogPathIsFolder) + "\r\n" +
-                              Message(i18n::kMsgChangeLogFileName),
-                          BoxKind::kError});
+        boxes->push_back(PlainBox(
+            std::string("\r\n") + Message(i18n::kMsgLogPathIsFolder) + "\r\n" + Message(i18n::kMsgChangeLogFileName),
+            BoxKind::kError));
     } else {
-        boxes->push_back({std::string(Message(i18n::kMsgCannotCreateLogFile)) + " (" +
-                              platform_.SystemErrorText(error) + ")",
-                          BoxKind::kError});
+        boxes->push_back(PlainBox(
+            std::string(Message(i18n::kMsgCannotCreateLogFile)) + " (" + platform_.SystemErrorText(error) + ")",
+            BoxKind::kError));
     }
 
     const std::string fallback = ResolveLogFileName(platform_, options.defaultFileName, programFolder_);
@@ -290,13 +290,14 @@ bool CLogFile::Open(const LogOptions& options, std::vector<Box>* boxes)
         return true;
     }
     if (platform_.IsFolder(fallback)) {
-        boxes->push_back({platform_.SystemErrorText(error) + "\r\n" + Message(i18n::kMsgDefaultLogPathIsFolder) +
-                              "\r\n" + Message(i18n::kMsgCheckFolder) + fallback,
-                          BoxKind::kError});
+        boxes->push_back(PlainBox(platform_.SystemErrorText(error) + "\r\n" +
+                                      Message(i18n::kMsgDefaultLogPathIsFolder) + "\r\n" +
+                                      Message(i18n::kMsgCheckFolder) + fallback,
+                                  BoxKind::kError));
     } else {
-        boxes->push_back({std::string(Message(i18n::kMsgCannotCreateLogFile)) + " (" +
-                              platform_.SystemErrorText(error) + ")",
-                          BoxKind::kError});
+        boxes->push_back(PlainBox(
+            std::string(Message(i18n::kMsgCannotCreateLogFile)) + " (" + platform_.SystemErrorText(error) + ")",
+            BoxKind::kError));
     }
     openFailed_ = true;
     return false;

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "common/prompt.h"
 #include "common/statistics.h"
 #include "report/log_platform.h"
 #include "report/log_settings.h"
@@ -38,9 +39,6 @@ namespace zorva::report {
 
 class CLogFile {
 public:
-    // The program's prompt routine: shows the box (or returns its default
-    // answer when prompts are off).
-    using PromptRoutine = std::function<int(const std::string& text, BoxKind kind)>;
     // Receives the statistics of a finished scan (the alert writer, the agent).
     using StatisticsHandOff = std::function<void(const zorva::Statistics& statistics)>;
 
@@ -49,7 +47,8 @@ public:
     CLogFile(const CLogFile&) = delete;
     CLogFile& operator=(const CLogFile&) = delete;
 
-    // Set by the start-up before the first write.
+    // Set by the start-up before the first write. The prompt routine shows
+    // the boxes about a log that cannot be opened.
     void SetProgramFolder(const std::string& folder);  // with a trailing backslash
     void SetCommandLine(const std::string& programPath, const std::vector<std::string>& arguments);
     void SetPromptRoutine(PromptRoutine prompt);
@@ -92,14 +91,9 @@ public:
     std::string OperatingSystemName();
 
 private:
-    struct Box {
-        std::string text;
-        BoxKind kind;
-    };
-
     // All of these run with lock_ held.
-    bool Prepare(const LogOptions& options, std::vector<Box>* boxes);
-    bool Open(const LogOptions& options, std::vector<Box>* boxes);
+    bool Prepare(const LogOptions& options, std::vector<PromptBox>* boxes);
+    bool Open(const LogOptions& options, std::vector<PromptBox>* boxes);
     std::unique_ptr<LogStream> OpenCreatingFolders(const std::string& path, uint32_t* error);
     // False when the file was to be cut and could not be rewritten (it is
     // then whole, at its old length).
@@ -111,7 +105,7 @@ private:
     const std::string& OsNameLocked();
     void WriteStatisticsBlock(const zorva::Statistics& statistics, char ruleCharacter, uint32_t titleMessage);
 
-    void ShowBoxes(const std::vector<Box>& boxes);
+    void ShowBoxes(const std::vector<PromptBox>& boxes);
 
     LogPlatform& platform_;
     LogSettingsAccess& settings_;

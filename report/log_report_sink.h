@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "report/log_file.h"
 #include "common/report_sink.h"
@@ -13,15 +14,15 @@ namespace zorva::report {
 
 class LogReportSink final : public ReportSink {
 public:
-    LogReportSink(CLogFile& log, CLogFile::PromptRoutine prompt) : log_(log), prompt_(std::move(prompt)) {}
+    LogReportSink(CLogFile& log, PromptRoutine prompt) : log_(log), prompt_(std::move(prompt)) {}
 
     void LogText(const std::string& text) override { log_.WriteText(text); }
-    // The prompt routine's answer; 0 when there is none.
-    int ShowBox(const std::string& text, BoxKind kind) override { return prompt_ ? prompt_(text, kind) : 0; }
+    // The prompt routine's answer; the box's default when there is none.
+    int Prompt(const PromptBox& box) override { return prompt_ ? prompt_(box) : box.defaultAnswer; }
 
 private:
     CLogFile& log_;
-    CLogFile::PromptRoutine prompt_;
+    PromptRoutine prompt_;
 };
 
 }  // namespace zorva::report

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
+#include "common/report_sink.h"
 #include "config/command_line/run_flags.h"
-#include "i18n/message_ids.h"
-#include "i18n/message_table.h"
 #include "system/restart_operations.h"
+#include "util/catch_all.h"
 
 namespace zorva::restart {
 namespace {
@@ -103,7 +103,7 @@ struct AskStart {
 DWORD WINAPI AskThread(void* parameter)
 {
     AskStart* start = static_cast<AskStart*>(parameter);
-    start->ask(start->hooks);
+    CallCatchingAll(ZORVA_ENTRY_POINT("restart offer thread", -1), [start] { start->ask(start->hooks); });
     return 0;
 }
 
@@ -148,8 +148,7 @@ public:
     }
     bool AskRestart(const std::string& text) override
     {
-        return MessageBoxA(nullptr, text.c_str(), i18n::Message(i18n::kMsgWindowTitle),
-                           MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) == IDYES;
+        return Reports().Prompt(YesNoQuestion(text, kAnswerNo)) == kAnswerYes;
     }
     void Reboot() override
     {

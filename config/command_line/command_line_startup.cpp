@@ -204,7 +204,7 @@ PromptBox BuildUpdaterLaunchErrorBox()
     PromptBox box;
     box.heading = Message(i18n::kMsgUpdaterLaunchError);
     box.text = std::string(Message(i18n::kMsgUpdaterNotFound)) + Message(i18n::kMsgTryReinstalling);
-    box.buttonSet = kButtonSetOk;
+    box.buttonSet = kButtonSetClose;
     box.icon = BoxKind::kError;
     box.defaultAnswer = kAnswerOk;
     return box;

@@ -13,29 +13,10 @@
 #include "config/command_line/command_line_system.h"
 #include "config/command_line/run_flags.h"
 #include "config/settings_lifecycle.h"
+#include "common/prompt.h"
 #include "common/report_sink.h"
 
 namespace zorva::config {
-
-// A box with heading and note for the prompt routine (the main window's
-// CMessageBox draws it).
-struct PromptBox {
-    std::string heading;
-    std::string text;
-    std::string note;
-    int buttonSet = 0;  // CMessageBox button sets 0..6; 5 is Yes/No with Yes right-most
-    BoxKind icon = BoxKind::kInformation;
-    int defaultAnswer = 0;  // returned unseen when prompts are off
-};
-// Answers, as the platform numbers them.
-constexpr int kAnswerOk = 1;
-constexpr int kAnswerYes = 6;
-constexpr int kAnswerNo = 7;
-constexpr int kButtonSetOk = 0;
-constexpr int kButtonSetYesNo = 5;
-// The prompt routine: shows the box, or returns its default answer without
-// showing anything when prompts are off.
-using PromptRoutine = std::function<int(const PromptBox& box)>;
 
 // Step 11. Resets the run flags, routes list-file objects to the same
 // receiver as the plain arguments, and runs CreateSettings (defaults and the

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <mutex>
 
-#include "config/command_line/run_flags.h"
 #include "config/main_settings.h"
 #include "config/process_settings.h"
 #include "core/engine/engine_api.h"
@@ -65,11 +64,7 @@ EngineServiceHooks DefaultHooks()
         char name[kDetectionNameBuffer] = {};
         return CureAnswerFromSettings(ServiceHooks().fetchDetection(name));
     };
-    hooks.askYesNo = [](const std::string& text) {
-        if (config::RunFlags().PromptsOff())
-            return true;
-        return g_platform.askYesNo != nullptr && g_platform.askYesNo(text);
-    };
+    hooks.prompt = [](const PromptBox& box) { return Reports().Prompt(box); };
     hooks.countPacked = [] { ++g_packedCount; };
     hooks.stopRequested = [] { return false; };
     hooks.showProgress = [](uint32_t) {};
@@ -281,7 +276,7 @@ int32_t AnswerQuestion(int32_t kind)
                 std::string(i18n::Message(noOriginal ? i18n::kMsgVirusDidNotSaveBoot
                                                      : i18n::kMsgBootMayBeCuredImproperly)) +
                 "\n" + i18n::Message(noOriginal ? i18n::kMsgWriteStandardBoot : i18n::kMsgContinueCuring);
-            const bool yes = hooks.askYesNo(text);
+            const bool yes = hooks.prompt(YesNoQuestion(text, kAnswerYes)) == kAnswerYes;
             SetQuestionActionInEffect(yes ? config::kActionCure : config::kActionReport);
             return yes ? 1 : 0;
         }

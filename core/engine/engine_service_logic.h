@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "common/prompt.h"
+
 namespace zorva::engine {
 
 // Temporary files: "zrv%05u.tmp", the counter runs 0..99999 and wraps; at most
@@ -65,9 +67,9 @@ struct EngineServiceHooks {
     std::function<std::string()> temporaryFolder;
     // Question kind 0 (default: CureAnswerFromSettings of the kind command 18 gives).
     std::function<int32_t()> cureQuestion;
-    // Question kinds 2 and 3: the boot-sector questions (text) -> Yes.
-    // Default: without prompts Yes, else a Yes/No box.
-    std::function<bool(const std::string& text)> askYesNo;
+    // Question kinds 2 and 3: the boot-sector questions, Yes/No boxes whose
+    // default answer is Yes. Default: the process's prompt routine (Reports()).
+    PromptRoutine prompt;
     // Command 18 of the loaded engine: kind, name written (129 bytes).
     // Default: the process's engine (TheEngine) when it is loaded, else 0.
     std::function<int32_t(char* name)> fetchDetection;
@@ -95,7 +97,6 @@ void ResetServiceHooks();
 // it when it is built. Until then the defaults answer No/0/false.
 struct ServicePlatformDefaults {
     int32_t (*fetchDetection)(char* name) = nullptr;
-    bool (*askYesNo)(const std::string& text) = nullptr;
     void (*sleep)(uint32_t milliseconds) = nullptr;
 };
 void SetServicePlatformDefaults(const ServicePlatformDefaults& defaults);

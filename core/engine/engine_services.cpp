@@ -12,13 +12,11 @@
 #include <mutex>
 #include <set>
 
-#include "config/command_line/run_flags.h"
 #include "core/engine/engine_dispatch.h"
 #include "core/engine/engine_file_services_win32.h"
 #include "core/engine/engine_object.h"
+#include "core/engine/engine_service_guard.h"
 #include "core/engine/engine_service_logic.h"
-#include "i18n/message_ids.h"
-#include "i18n/message_table.h"
 
 namespace zorva::engine {
 namespace {
@@ -117,12 +115,6 @@ int32_t FetchFromLoadedEngine(char* name)
     return CallEngine(engine.dispatch, kCmdDetection, name);
 }
 
-bool AskYesNoBox(const std::string& text)
-{
-    return MessageBoxA(nullptr, text.c_str(), i18n::Message(i18n::kMsgWindowTitle),
-                       MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) == IDYES;
-}
-
 void SleepFor(uint32_t milliseconds)
 {
     ::Sleep(milliseconds);
@@ -141,7 +133,6 @@ struct ServiceTable {
     {
         ServicePlatformDefaults defaults;
         defaults.fetchDetection = &FetchFromLoadedEngine;
-        defaults.askYesNo = &AskYesNoBox;
         defaults.sleep = &SleepFor;
         SetServicePlatformDefaults(defaults);
 
@@ -161,6 +152,10 @@ struct ServiceTable {
         entries[kSvcUserAddressTop].function = AddressOf(&ServiceUserAddressTop);
         entries[kSvcEmpty29] = {0, 0};
         entries[kSvcEmpty58] = {0, 0};
+        // The engine calls the guards: no exception of a service reaches its frames.
+        for (ServiceEntry& entry : entries)
+            entry.function =
+                static_cast<uint32_t>(GuardedService<ServiceTable>(static_cast<int>(&entry - entries), entry.function));
     }
 };
 

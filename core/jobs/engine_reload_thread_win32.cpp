@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "util/catch_all.h"
+
 namespace zorva::jobs {
 
 EngineReloadThread::~EngineReloadThread() { Stop(); }
@@ -48,7 +50,8 @@ bool EngineReloadThread::Start(JobLock* jobLock, std::function<void()> reload)
 
 DWORD WINAPI EngineReloadThread::Entry(void* self)
 {
-    static_cast<EngineReloadThread*>(self)->Run();
+    CallCatchingAll(ZORVA_ENTRY_POINT("engine reload thread", -1),
+                    [self] { static_cast<EngineReloadThread*>(self)->Run(); });
     return 0;
 }
 
@@ -64,8 +67,9 @@ void EngineReloadThread::Run()
         JobLockGuard noJob(jobLock_);
         if (WaitForSingleObject(stopEvent_, 0) == WAIT_OBJECT_0)
             return;
+        // A reload that threw is reported; the thread goes on waiting for the next one.
         if (reload_)
-            reload_();
+            CallCatchingAll(ZORVA_ENTRY_POINT("engine reload", -1), reload_);
         ++reloads_;
     }
 }

@@ -10,6 +10,7 @@
 #include "i18n/message_ids.h"
 #include "i18n/message_table.h"
 #include "common/report_sink.h"
+#include "util/catch_all.h"
 
 namespace zorva::jobs {
 namespace {
@@ -26,43 +27,13 @@ constexpr uint32_t kStopGraceMilliseconds = 100;
 
 }  // namespace
 
-void JobObjectList::Add(const std::string& path)
-{
-    std::lock_guard<std::mutex> hold(lock_);
-    objects_.push_back(path);
-}
-
-std::vector<std::string> JobObjectList::Snapshot() const
-{
-    std::lock_guard<std::mutex> hold(lock_);
-    return objects_;
-}
-
-void JobObjectList::Replace(std::vector<std::string> objects)
-{
-    std::lock_guard<std::mutex> hold(lock_);
-    objects_ = std::move(objects);
-}
-
-void JobObjectList::Clear()
-{
-    std::lock_guard<std::mutex> hold(lock_);
-    objects_.clear();
-}
-
-bool JobObjectList::Empty() const
-{
-    std::lock_guard<std::mutex> hold(lock_);
-    return objects_.empty();
-}
-
 bool JobSignals::StopRequested() const { return owner_->StopRequested(); }
 
 void JobSignals::WaitWhilePaused() const { owner_->WaitWhilePaused(); }
 
 void JobSignals::Progress(const std::function<void()>& emit) const { owner_->Progress(emit); }
 
-ZorvaTaskThread::ZorvaTaskThread(TaskPlatform* platform, notify::JobWindow* window, JobObjectList* objects,
+ZorvaTaskThread::ZorvaTaskThread(TaskPlatform* platform, notify::JobWindow* window, ScanObjectList* objects,
                                  JobServices services, TempFileSystem* files, const std::string& programFolder,
                                  bool anotherInstance)
     : platform_(platform),
@@ -197,7 +168,13 @@ void ZorvaTaskThread::Loop()
         if (bit == 0)
             continue;  // waits for the job end, which wakes the loop again
         Window()->PostBusyState(true);
-        Handle(bit);
+        // A request whose handling threw is dropped: kept, it would be taken
+        // (and throw) again and again.
+        if (!CallCatchingAll(ZORVA_ENTRY_POINT("task thread request", static_cast<long long>(bit)), false, [this, bit] {
+                Handle(bit);
+                return true;
+            }))
+            ClearBits(bit);
         Window()->PostBusyState(false);
         const uint32_t rest = PendingRequests();
         if (running_ && ChooseRequest(rest, IsBusy()) != 0)
@@ -293,7 +270,9 @@ void ZorvaTaskThread::HandleStartup(bool express)
     startupJob_ = true;
     startupRunning_ = true;
     Window()->SetStatusText(notify::kStatusActivity, i18n::Message(i18n::kMsgPreparingForScanning), false);
-    services_.runStartupCheck(JobSignals(this));
+    // The check is another module's: whatever it throws ends here, so the job
+    // still ends the way every job does.
+    CallCatchingAll(ZORVA_ENTRY_POINT("startup check", -1), [this] { services_.runStartupCheck(JobSignals(this)); });
     // The check has run on this thread; its job ends the way a scan's does.
     Post(kRequestStop);
 }
@@ -344,20 +323,23 @@ void ZorvaTaskThread::StartScanThread()
 
 void ZorvaTaskThread::ScanThreadBody(std::vector<std::string> objects)
 {
-    Window()->PostBusyState(false);
-    if (memoryFirst_ && config::Settings().TestMemory) {
-        services_.sendControllerStatus(kControllerStatusMemory);
-        services_.runMemoryTest();
-    }
-    services_.sendControllerStatus(kControllerStatusScanning);
-    memoryFirst_ = false;
-    if (!stopFlag_) {
-        std::lock_guard<std::mutex> hold(scanStartLock_);
-        services_.runScanJob(objects, JobSignals(this));
-        if (services_.hostsFileChanged() && config::Settings().CheckHOSTSFile)
-            services_.restoreHosts();
-    }
-    // The task thread cleans up after the job.
+    // The job is other modules' work: whatever it throws ends here, and the
+    // task thread still cleans up after it.
+    CallCatchingAll(ZORVA_ENTRY_POINT("scan thread", -1), [this, &objects] {
+        Window()->PostBusyState(false);
+        if (memoryFirst_ && config::Settings().TestMemory) {
+            services_.sendControllerStatus(kControllerStatusMemory);
+            services_.runMemoryTest();
+        }
+        services_.sendControllerStatus(kControllerStatusScanning);
+        memoryFirst_ = false;
+        if (!stopFlag_) {
+            std::lock_guard<std::mutex> hold(scanStartLock_);
+            services_.runScanJob(objects, JobSignals(this));
+            if (services_.hostsFileChanged() && config::Settings().CheckHOSTSFile)
+                services_.restoreHosts();
+        }
+    });
     Post(kRequestStop);
 }
 

@@ -17,26 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "common/scan_object_list.h"
 #include "core/notify/job_window.h"
 #include "core/jobs/job_request.h"
 #include "core/jobs/task_thread_platform.h"
 #include "core/jobs/temp_file_lists.h"
 
 namespace zorva::jobs {
-
-// The scan object list: the ordered objects of the next job, under its own lock.
-class JobObjectList {
-public:
-    void Add(const std::string& path);
-    std::vector<std::string> Snapshot() const;
-    void Replace(std::vector<std::string> objects);
-    void Clear();
-    bool Empty() const;
-
-private:
-    mutable std::mutex lock_;
-    std::vector<std::string> objects_;
-};
 
 class ZorvaTaskThread;
 
@@ -87,7 +74,9 @@ struct JobServices {
 class ZorvaTaskThread {
 public:
     // `window` and `frame` receive the notifications (the frame only the close).
-    ZorvaTaskThread(TaskPlatform* platform, notify::JobWindow* window, JobObjectList* objects,
+    // `objects` is the process's scan object list; a scan job takes a
+    // snapshot of it when it starts.
+    ZorvaTaskThread(TaskPlatform* platform, notify::JobWindow* window, ScanObjectList* objects,
                     JobServices services, TempFileSystem* files, const std::string& programFolder,
                     bool anotherInstance);
     // Ends the loop (as exit would, but without touching the window) and waits for it.
@@ -143,7 +132,7 @@ private:
     notify::JobWindow* Window();
 
     TaskPlatform* platform_;
-    JobObjectList* objects_;
+    ScanObjectList* objects_;
     JobServices services_;
     std::unique_ptr<TaskEvent> requestEvent_;
     std::unique_ptr<JobLock> jobLock_;

@@ -61,7 +61,7 @@ public:
     virtual void SetCurrentThreadPriority(ThreadPriority priority) = 0;
     // True when the computer runs on battery; `chargePercent` then holds the charge.
     virtual bool RunsOnBattery(int* chargePercent) = 0;
-    // A yes/no question in the foreground; the default answer (yes) when prompts are off.
+    // A yes/no question through the prompt routine; its default answer is yes.
     virtual bool AskYesNo(const std::string& text) = 0;
 };
 

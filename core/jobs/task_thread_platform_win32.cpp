@@ -5,8 +5,8 @@
 
 #include <utility>
 
-#include "config/command_line/run_flags.h"
-#include "common/product.h"
+#include "common/report_sink.h"
+#include "util/catch_all.h"
 
 namespace zorva::jobs {
 namespace {
@@ -65,7 +65,7 @@ public:
 private:
     static DWORD WINAPI Entry(void* self)
     {
-        static_cast<Win32Thread*>(self)->body_();
+        CallCatchingAll(ZORVA_ENTRY_POINT("job thread", -1), [self] { static_cast<Win32Thread*>(self)->body_(); });
         return 0;
     }
 
@@ -119,9 +119,7 @@ bool Win32TaskPlatform::RunsOnBattery(int* chargePercent)
 
 bool Win32TaskPlatform::AskYesNo(const std::string& text)
 {
-    if (config::RunFlags().PromptsOff())
-        return true;
-    return MessageBoxA(nullptr, text.c_str(), kProductName, MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) == IDYES;
+    return Reports().Prompt(YesNoQuestion(text, kAnswerYes)) == kAnswerYes;
 }
 
 }  // namespace zorva::jobs

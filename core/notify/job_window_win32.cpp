@@ -5,6 +5,7 @@
 
 #include "config/command_line/run_flags.h"
 #include "common/report_sink.h"
+#include "util/catch_all.h"
 
 namespace zorva::notify {
 namespace {
@@ -99,6 +100,7 @@ LRESULT CALLBACK CJobStandInWindow::WindowProc(HWND window, UINT message, WPARAM
         }
         return self->Handle(window, message, wParam, lParam);
     } catch (...) {
+        ReportEscapedException(ZORVA_ENTRY_POINT("job window message", static_cast<long long>(message)));
         return 0;
     }
 }

@@ -17,7 +17,7 @@
 #include "core/actions/scan_actions.h"
 #include "core/scan/scan_boot.h"
 #include "core/scan/scan_file_system.h"
-#include "common/report_sink.h"
+#include "common/prompt.h"
 
 namespace zorva::scan {
 
@@ -27,7 +27,7 @@ struct ProgramScanJobParts {
     ScanFileSystem* files = nullptr;  // required
     ScanBootSectors* boot = nullptr;
     notify::JobWindow* window = nullptr;
-    std::function<int(const std::string& text, BoxKind kind)> prompt;
+    PromptRoutine prompt;
     // Job control's signals: stop, pause, and progress sent once not paused.
     std::function<bool()> stopRequested;
     std::function<void()> waitWhilePaused;

@@ -15,7 +15,6 @@ namespace zorva::scan {
 namespace {
 
 constexpr uint32_t kDebugPreCount = 311;
-constexpr int kBoxQuestion = 1;  // BoxKind::kQuestion
 
 std::string Lower(std::string text)
 {
@@ -60,28 +59,6 @@ bool LeadsTo(const std::string& prefix, const std::string& path)
 }
 
 }  // namespace
-
-void ScanObjectList::Replace(const std::vector<std::string>& objects)
-{
-    std::lock_guard<std::mutex> hold(lock_);
-    objects_.assign(objects.begin(), objects.end());
-}
-
-bool ScanObjectList::TakeHead(std::string* object)
-{
-    std::lock_guard<std::mutex> hold(lock_);
-    if (objects_.empty())
-        return false;
-    *object = std::move(objects_.front());
-    objects_.pop_front();
-    return true;
-}
-
-std::vector<std::string> ScanObjectList::Snapshot() const
-{
-    std::lock_guard<std::mutex> hold(lock_);
-    return std::vector<std::string>(objects_.begin(), objects_.end());
-}
 
 std::string JoinPath(const std::string& folder, const std::string& name)
 {
@@ -211,7 +188,8 @@ bool ScanThread::DispatchObject(const std::string& object)
                 return false;
             if (!options_.promptFloppy || ShouldStop() || files_->DriveKind(root) != kDriveRemovable)
                 return true;
-            const int answer = prompt_ ? prompt_(i18n::Message(i18n::kMsgScanAnotherFloppy), kBoxQuestion) : 0;
+            const PromptBox question = YesNoQuestion(i18n::Message(i18n::kMsgScanAnotherFloppy), kAnswerNo);
+            const int answer = prompt_ ? prompt_(question) : kAnswerNo;
             if (answer != kAnswerYes)
                 return true;
             // Another medium: its own count, its own boot sector.

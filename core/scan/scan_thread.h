@@ -10,39 +10,19 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
-#include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "common/prompt.h"
+#include "common/scan_object_list.h"
 #include "core/scan/scan_boot.h"
 #include "core/scan/scan_progress.h"
 #include "core/scan/scan_thread_base.h"
 
 namespace zorva::scan {
 
-// The objects of a job, taken from the head one by one, under a lock (the
-// window thread may look at it while the job runs).
-class ScanObjectList {
-public:
-    void Replace(const std::vector<std::string>& objects);
-    // Removes the head into `object`; false when the list is empty.
-    bool TakeHead(std::string* object);
-    std::vector<std::string> Snapshot() const;
-
-private:
-    mutable std::mutex lock_;
-    std::deque<std::string> objects_;
-};
-
-// The answer of the prompt routine that means Yes.
-constexpr int kAnswerYes = 6;
-
 class ScanThread : public ScanThreadBase {
 public:
-    using PromptRoutine = std::function<int(const std::string& text, int kind)>;
-
     // `boot` may be null (no boot-sector scanning); `prompt` may be empty
     // (every question is answered No).
     ScanThread(const config::ZorvaMainSettings& settings, const ScanJobOptions& options, ScanFileSystem* files,
@@ -78,6 +58,7 @@ public:
     bool StopFlag() const { return stopFlag_; }
     bool Running() const { return running_; }
     const ScanProgress& Progress() const { return progress_; }
+    // The job's own objects: the snapshot Run was given, taken from the head.
     ScanObjectList& Objects() { return objects_; }
 
     // Files the objects denote (the pre-count).

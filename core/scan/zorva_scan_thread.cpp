@@ -17,18 +17,11 @@ namespace {
 // Stands in for a missing window: every event is dropped.
 notify::SilentJobWindow g_noWindow;
 
-ScanThread::PromptRoutine AdaptPrompt(const std::function<int(const std::string&, BoxKind)>& prompt)
-{
-    if (!prompt)
-        return ScanThread::PromptRoutine();
-    return [prompt](const std::string& text, int kind) { return prompt(text, static_cast<BoxKind>(kind)); };
-}
-
 }  // namespace
 
 ZorvaScanThread::ZorvaScanThread(const config::ZorvaMainSettings& settings, const ScanJobOptions& options,
                                  const ScanJobServices& services)
-    : ScanThread(settings, options, services.files, services.boot, AdaptPrompt(services.prompt)),
+    : ScanThread(settings, options, services.files, services.boot, services.prompt),
       services_(services),
       window_(services.window != nullptr ? services.window : &g_noWindow)
 {

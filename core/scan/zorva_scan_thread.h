@@ -13,7 +13,7 @@
 #include "core/notify/job_window.h"
 #include "core/scan/file_scan_handler.h"
 #include "core/scan/scan_thread.h"
-#include "common/report_sink.h"
+#include "common/prompt.h"
 
 namespace zorva::scan {
 
@@ -25,7 +25,7 @@ struct ScanJobServices {
     FileScanHandler* handler = nullptr;
     ScanFileSystem* files = nullptr;  // required
     ScanBootSectors* boot = nullptr;
-    std::function<int(const std::string& text, BoxKind kind)> prompt;
+    PromptRoutine prompt;
     std::function<bool()> stopRequested;
     // Returns at once unless the job is paused; then when it is resumed.
     std::function<void()> waitWhilePaused;

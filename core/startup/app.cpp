@@ -20,7 +20,7 @@
 #include "core/scan/program_scan_job.h"
 #include "core/scan/scan_file_system_win32.h"
 #include "core/startup/exit_code.h"
-#include "core/startup/internal_error.h"
+#include "common/internal_error.h"
 #include "core/startup/platform_kind.h"
 #include "common/product.h"
 #include "config/command_line/command_line_info.h"
@@ -73,6 +73,41 @@ std::vector<std::string> CommandLineArguments()
     return arguments;
 }
 
+// Until the program has its own message box, the system's shows every box:
+// the heading and the note become paragraphs of the text.
+std::string SystemBoxText(const PromptBox& box)
+{
+    std::string text;
+    for (const std::string* part : {&box.heading, &box.text, &box.note}) {
+        if (part->empty())
+            continue;
+        if (!text.empty())
+            text += "\n\n";
+        text += *part;
+    }
+    return text;
+}
+
+UINT SystemBoxStyle(const PromptBox& box)
+{
+    UINT style = MB_ICONINFORMATION;
+    switch (box.icon) {
+    case BoxKind::kInformation: style = MB_ICONINFORMATION; break;
+    case BoxKind::kQuestion: style = MB_ICONQUESTION; break;
+    case BoxKind::kWarning: style = MB_ICONWARNING; break;
+    case BoxKind::kError: style = MB_ICONERROR; break;
+    }
+    // The right-most button of a set is its default button; the system box
+    // puts OK and Yes on the left.
+    switch (box.buttonSet) {
+    case kButtonSetCancelOk: return style | MB_OKCANCEL | MB_DEFBUTTON2;
+    case kButtonSetOkCancel: return style | MB_OKCANCEL;
+    case kButtonSetNoYes: return style | MB_YESNO | MB_DEFBUTTON2;
+    case kButtonSetYesNo: return style | MB_YESNO;
+    default: return style | MB_OK;
+    }
+}
+
 }  // namespace
 
 CZorva32wApp::CZorva32wApp() : images_(sectionAllocator_) {}
@@ -81,7 +116,7 @@ CZorva32wApp::~CZorva32wApp() = default;
 
 bool CZorva32wApp::InitInstance()
 {
-    log_.SetPromptRoutine([this](const std::string& text, BoxKind kind) { return Prompt(text, kind); });
+    log_.SetPromptRoutine([this](const PromptBox& box) { return Prompt(box); });
     report::SetProcessLog(&log_);
     SetReportSink(&reportSink_);
     const bool continues = RunStartUp();
@@ -193,7 +228,7 @@ bool CZorva32wApp::StartJobControl()
         Reports().LogText(std::string(Message(i18n::kMsgCannotScanMemory)) + "\n");
         return -1;
     };
-    taskThread_ = std::make_unique<jobs::ZorvaTaskThread>(&taskPlatform_, notifier_.get(), &jobObjects_, services,
+    taskThread_ = std::make_unique<jobs::ZorvaTaskThread>(&taskPlatform_, notifier_.get(), &scanObjects_, services,
                                                           tempFiles_.get(), location_.folder, anotherInstance_);
     // The engine asks between its reads whether the scan job was stopped.
     engine::ServiceHooks().stopRequested = [this] { return taskThread_->StopRequested(); };
@@ -222,7 +257,7 @@ void CZorva32wApp::RunScanJob(const std::vector<std::string>& objects, const job
     parts.actions = &actions;
     parts.files = &files;
     parts.window = notifier_.get();
-    parts.prompt = [](const std::string& text, BoxKind kind) { return Reports().ShowBox(text, kind); };
+    parts.prompt = [](const PromptBox& box) { return Reports().Prompt(box); };
     parts.stopRequested = [&signals] { return signals.StopRequested(); };
     parts.waitWhilePaused = [&signals] { signals.WaitWhilePaused(); };
     parts.progress = [&signals](const std::function<void()>& emit) { signals.Progress(emit); };
@@ -239,9 +274,7 @@ void CZorva32wApp::RequestStartUpJobs()
         requests |= jobs::kRequestMemory;
     if (!flags.SkipsStartupTests() && !flags.SkipsStartupCheck() && config::Settings().TestStartup)
         requests |= jobs::kRequestStartup;
-    for (const std::string& object : objects_)
-        jobObjects_.Add(object);
-    if (!objects_.empty())
+    if (!scanObjects_.Empty())
         requests |= jobs::kRequestScan;
     // Without a main window there is no selection page to stay at: the run
     // ends once its jobs are done, as after QU.
@@ -267,7 +300,7 @@ void CZorva32wApp::CreateSettingsAndReadThem()
     config::CZorvaCommandLineInfo commandLine(programFileName_, arguments);
     config::SettingsStartup startup;
     startup.platform = settingsPlatform_.get();
-    startup.addScanObject = [this](const std::string& path) { objects_.push_back(path); };
+    startup.addScanObject = [this](const std::string& path) { scanObjects_.Add(path); };
     config::ParseCommandLine(commandLine.Count(), commandLine.Argv(), startup);
     // 12. The settings carry the default log path (DefaultLogFileName).
     // 13.
@@ -414,7 +447,7 @@ void CZorva32wApp::ReportLostLogLines()
 void CZorva32wApp::ReportMissingObjects()
 {
     std::vector<std::string> missing;
-    for (const std::string& object : objects_)
+    for (const std::string& object : scanObjects_.Snapshot())
         if (!Exists(object))
             missing.push_back(object);
     config::LogMissingObjects(missing);
@@ -426,11 +459,12 @@ void CZorva32wApp::CommonTail()
 {
     // 31.
     const int taken = config::TakeObjectFileAtStartup([this](const std::string& path) {
-        objects_.push_back(path);
-        if (taskThread_) {
-            jobs::JobLockGuard guard(taskThread_->TheJobLock());
-            jobObjects_.Add(path);
+        if (!taskThread_) {
+            scanObjects_.Add(path);
+            return;
         }
+        jobs::JobLockGuard guard(taskThread_->TheJobLock());
+        scanObjects_.Add(path);
     });
     if (taken > 0 && taskThread_ && !taskThread_->IsBusy())
         taskThread_->Post(jobs::kRequestScan);
@@ -445,18 +479,12 @@ void CZorva32wApp::SaveAllModified()
     config::SaveSettingsOnClose(hooks);
 }
 
-int CZorva32wApp::Prompt(const std::string& text, BoxKind kind)
+int CZorva32wApp::Prompt(const PromptBox& box)
 {
     if (config::RunFlags().PromptsOff())
-        return IDOK;
-    UINT icon = MB_ICONINFORMATION;
-    switch (kind) {
-    case BoxKind::kInformation: icon = MB_ICONINFORMATION; break;
-    case BoxKind::kQuestion: icon = MB_ICONQUESTION; break;
-    case BoxKind::kWarning: icon = MB_ICONWARNING; break;
-    case BoxKind::kError: icon = MB_ICONERROR; break;
-    }
-    return MessageBoxA(nullptr, text.c_str(), kProductName, MB_OK | icon | MB_SETFOREGROUND);
+        return box.defaultAnswer;
+    const std::string text = SystemBoxText(box);
+    return MessageBoxA(nullptr, text.c_str(), kProductName, SystemBoxStyle(box) | MB_SETFOREGROUND);
 }
 
 int CZorva32wApp::ExitInstance()

@@ -27,6 +27,7 @@
 #include "i18n/language_file_system_win32.h"
 #include "core/startup/program_location.h"
 #include "common/scan_counters.h"
+#include "common/scan_object_list.h"
 #include "report/log_file.h"
 #include "report/log_platform_win32.h"
 #include "report/log_report_sink.h"
@@ -76,19 +77,21 @@ private:
     void CommonTail();
 
     // The prompt routine: every box of the program goes through it.
-    int Prompt(const std::string& text, BoxKind kind);
+    int Prompt(const PromptBox& box);
 
     // The log exists before the settings are read; it opens at its first write.
     report::Win32LogPlatform logPlatform_;
     report::ProcessLogSettings logSettings_;
     report::CLogFile log_{logPlatform_, logSettings_};
-    report::LogReportSink reportSink_{log_, [this](const std::string& text, BoxKind kind) { return Prompt(text, kind); }};
+    report::LogReportSink reportSink_{log_, [this](const PromptBox& box) { return Prompt(box); }};
     engine::VirtualSectionAllocator sectionAllocator_{true};
     engine::PE_Lib images_;
     std::unique_ptr<config::Win32SettingsPlatform> settingsPlatform_;
     config::Win32CommandLineSystem commandLineSystem_;
     std::unique_ptr<i18n::Win32LanguageFileSystem> languageFiles_;
-    std::vector<std::string> objects_;  // to scan, from the command line and its list files
+    // The scan object list: the command line, its list files and the CDO
+    // file fill it; the task thread's jobs take it.
+    ScanObjectList scanObjects_;
     std::vector<std::string> virusBaseMasks_;
     bool interactive_ = true;
     bool startUpCompleted_ = false;
@@ -97,7 +100,6 @@ private:
     // notifications, shows nothing and ends the message loop at exit.
     jobs::Win32TaskPlatform taskPlatform_;
     std::unique_ptr<jobs::Win32TempFileSystem> tempFiles_;
-    jobs::JobObjectList jobObjects_;
     notify::CJobStandInWindow standIn_;
     std::unique_ptr<notify::WindowJobNotifier> notifier_;
     // The controller pipe's link while the run has one (PIPE).

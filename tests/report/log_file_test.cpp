@@ -34,8 +34,8 @@ protected:
     {
         log.SetProgramFolder("C:\\prog\\");
         log.SetCommandLine("C:\\prog\\zorva32w.exe", {"/GO", "C:\\x"});
-        log.SetPromptRoutine([this](const std::string& text, BoxKind kind) {
-            boxes.push_back({text, kind});
+        log.SetPromptRoutine([this](const PromptBox& box) {
+            boxes.push_back({box.text, box.icon});
             return 1;
         });
     }
@@ -461,8 +461,8 @@ TEST_F(LogFileTest, TwoThreadsWriteWholeLines)
 TEST_F(LogFileTest, ReportSinkSendsTextToTheLogAndBoxesToThePromptRoutine)
 {
     std::vector<std::string> prompted;
-    LogReportSink sink(log, [&](const std::string& text, BoxKind) {
-        prompted.push_back(text);
+    LogReportSink sink(log, [&](const PromptBox& box) {
+        prompted.push_back(box.text);
         return 7;
     });
     ReportSink* previous = SetReportSink(&sink);

@@ -93,8 +93,8 @@ protected:
         auto log = std::make_unique<CLogFile>(platform, settings);
         log->SetProgramFolder(folder + "\\");
         log->SetCommandLine("C:\\prog\\zorva32w.exe", {"/GO"});
-        log->SetPromptRoutine([this](const std::string& text, BoxKind) {
-            boxes.push_back(text);
+        log->SetPromptRoutine([this](const PromptBox& box) {
+            boxes.push_back(box.text);
             return IDOK;
         });
         return log;

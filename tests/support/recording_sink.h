@@ -23,9 +23,9 @@ public:
     RecordingSink& operator=(const RecordingSink&) = delete;
 
     void LogText(const std::string& text) override { log += text; }
-    int ShowBox(const std::string& text, BoxKind kind) override
+    int Prompt(const PromptBox& box) override
     {
-        boxes.push_back({text, kind});
+        boxes.push_back({box.text, box.icon});
         return boxAnswer;
     }
 

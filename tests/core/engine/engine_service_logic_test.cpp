@@ -131,9 +131,9 @@ TEST_F(ServiceLogic, BootQuestionsAskYesNoAndSetTheActionInEffect)
 {
     std::vector<std::string> asked;
     bool answer = false;
-    ServiceHooks().askYesNo = [&](const std::string& text) {
-        asked.push_back(text);
-        return answer;
+    ServiceHooks().prompt = [&](const PromptBox& box) {
+        asked.push_back(box.text);
+        return answer ? kAnswerYes : kAnswerNo;
     };
     EXPECT_EQ(AnswerQuestion(kAskBootNoOriginal), 0);
     EXPECT_EQ(QuestionActionInEffect(), config::kActionReport);

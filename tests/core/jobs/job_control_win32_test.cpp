@@ -134,7 +134,7 @@ protected:
     std::string folder;
     Win32TaskPlatform platform;
     Win32TempFileSystem files{true};
-    JobObjectList objects;
+    ScanObjectList objects;
 };
 
 TEST_F(JobControlWin32, ScanAndExitThroughTheStandInWindowRunOneJobAndCloseTheRun)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -160,7 +161,7 @@ protected:
     test::TestPlatform platform;
     Timeline timeline;
     RecordingWindow window{&timeline};
-    JobObjectList objects;
+    ScanObjectList objects;
     test::MemoryFiles files;
     std::unique_ptr<ZorvaTaskThread> task;
 };
@@ -519,6 +520,48 @@ TEST_F(TaskThreadTest, TempListRequestKeepsTheListFileCurrentDuringAJob)
     }
     EXPECT_EQ(text, "C:\\T\\zrv9.tmp\n");
     gate.Open();
+}
+
+TEST_F(TaskThreadTest, AJobThatThrowsIsReportedOnceAndEndsLikeEveryJob)
+{
+    const struct {
+        uint32_t request;
+        const char* entry;
+        int scans;  // scans of the one object: the broken job's, if it is one, and the next
+    } cases[] = {
+        {kRequestScan, "scan thread", 2},
+        {kRequestStartup, "startup check", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        task.reset();
+        timeline.Clear();
+        objects.Clear();
+        zorva::test::RecordingSink sink;
+        std::atomic<bool> broken{false};
+        JobServices services;
+        services.runScanJob = [&](const std::vector<std::string>& list, const JobSignals&) {
+            timeline.Add("scan:" + std::to_string(list.size()));
+            if (c.request == kRequestScan && !broken.exchange(true))
+                throw std::runtime_error("the job broke");
+        };
+        services.runStartupCheck = [this](const JobSignals&) {
+            timeline.Add("check");
+            throw std::runtime_error("the job broke");
+        };
+        Start(std::move(services));
+        objects.Add("C:\\a");
+        task->Post(c.request);
+        ASSERT_TRUE(timeline.WaitForCount("ended", 1));
+        // The job lock went back and the loop goes on: the next job runs to its end.
+        task->Post(kRequestScan);
+        ASSERT_TRUE(timeline.WaitForCount("ended", 2));
+        EXPECT_EQ(timeline.Count("scan:1"), c.scans);
+        ASSERT_EQ(sink.boxes.size(), 1u);
+        EXPECT_NE(sink.boxes[0].text.find(std::string("Internal error: ") + c.entry + ": the job broke"),
+                  std::string::npos)
+            << sink.boxes[0].text;
+    }
 }
 
 TEST_F(TaskThreadTest, StressOfRandomRequestsFromThreeThreadsEndsCleanly)

@@ -91,9 +91,9 @@ public:
     RecordingSink() { previous_ = SetReportSink(this); }
     ~RecordingSink() override { SetReportSink(previous_); }
     void LogText(const std::string& text) override { log += text; }
-    int ShowBox(const std::string& text, BoxKind) override
+    int Prompt(const PromptBox& box) override
     {
-        boxes.push_back(text);
+        boxes.push_back(box.text);
         return 0;
     }
     std::string log;
@@ -333,8 +333,8 @@ struct JobRun {
         services.handler = &handler;
         services.files = &files;
         services.boot = &boot;
-        services.prompt = [this](const std::string& text, BoxKind) {
-            prompts.push_back(text);
+        services.prompt = [this](const PromptBox& box) {
+            prompts.push_back(box.text);
             const int answer = answers.empty() ? 0 : answers.front();
             if (!answers.empty())
                 answers.erase(answers.begin());

@@ -39,7 +39,7 @@ public:
     LogSink() { previous_ = SetReportSink(this); }
     ~LogSink() override { SetReportSink(previous_); }
     void LogText(const std::string& text) override { log += text; }
-    int ShowBox(const std::string&, BoxKind) override { return 0; }
+    int Prompt(const PromptBox&) override { return 0; }
     std::string log;
 
 private:

@@ -1,7 +1,7 @@
-// tests/core/startup/internal_error_test.cpp
+// tests/common/internal_error_test.cpp
 #include <gtest/gtest.h>
 
-#include "core/startup/internal_error.h"
+#include "common/internal_error.h"
 #include "support/recording_sink.h"
 
 namespace zorva {

@@ -1,4 +1,4 @@
-// core/startup/internal_error.h
+// common/internal_error.h
 // The one report for failures the program cannot recover from: error sound,
 // the text in the log between separator lines, and an error box.
 #pragma once

@@ -1,5 +1,5 @@
-// core/startup/internal_error.cpp
-#include "core/startup/internal_error.h"
+// common/internal_error.cpp
+#include "common/internal_error.h"
 
 #include <cstdio>
 #include <vector>

@@ -1,0 +1,49 @@
+// common/prompt.h
+// The prompt routine: every message box of the program is one PromptBox
+// handed to one routine, which shows it, or answers the box's default
+// without showing anything when prompts are off (GO, ST). The start-up
+// installs the routine that shows boxes; until then, and in tests, nothing is
+// shown and the default is the answer.
+// Platform-independent.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace zorva {
+
+// The icon of a box.
+enum class BoxKind { kInformation, kQuestion, kWarning, kError };
+
+// Answers, as the platform numbers them.
+constexpr int kAnswerOk = 1;
+constexpr int kAnswerCancel = 2;
+constexpr int kAnswerYes = 6;
+constexpr int kAnswerNo = 7;
+
+// The button sets of the program's message box, named by their buttons from
+// right to left; the right-most button is the default button.
+constexpr int kButtonSetClose = 0;
+constexpr int kButtonSetOk = 1;
+constexpr int kButtonSetCancelOk = 2;
+constexpr int kButtonSetOkCancel = 3;
+constexpr int kButtonSetNoYes = 4;
+constexpr int kButtonSetYesNo = 5;
+
+struct PromptBox {
+    std::string heading;  // drawn bold above the text; may be empty
+    std::string text;
+    std::string note;     // below the text; may be empty
+    BoxKind icon = BoxKind::kInformation;
+    int buttonSet = kButtonSetOk;
+    int defaultAnswer = kAnswerOk;  // the answer when nothing is shown
+};
+
+using PromptRoutine = std::function<int(const PromptBox& box)>;
+
+// A box with one OK button, answered OK when nothing is shown.
+PromptBox PlainBox(const std::string& text, BoxKind icon);
+// A question with Yes (the default button) and No.
+PromptBox YesNoQuestion(const std::string& text, int defaultAnswer);
+
+}  // namespace zorva

@@ -23,10 +23,6 @@ using engine::kMemberNameCapacity;
 using engine::kMemberNameOffset;
 using engine::kMemberRecordSize;
 
-constexpr int32_t kContainerBit = 0x1000;
-constexpr int32_t kNoMoreMembers = 0x8000;
-constexpr int32_t kNotEnoughMemory = 0x10000;
-
 std::string Text(uint32_t message)
 {
     return i18n::Message(message);
@@ -62,7 +58,7 @@ int32_t SummaryContribution(int32_t memberResult, bool ignored)
 {
     if (memberResult == -1)
         return 0;
-    int32_t bits = memberResult & ~(kIgnoredBit | kNoMoreMembers);
+    int32_t bits = memberResult & ~(kIgnoredBit | engine::kResNoMoreMembers);
     if (ignored)
         bits &= ~kDetectionBits;
     return bits;
@@ -124,7 +120,7 @@ int32_t FileScanner::ScanPass(const std::string& path, const std::string& engine
     bool hasKept = engine_.TakeServiceDetection(&kept);
     if (result == 0 && hasKept && !kept.name.empty())
         result = kept.flags;
-    if (result == (0x40 | 0x1)) {
+    if (result == static_cast<int32_t>(engine::kResCureNotWritable | engine::kResDetected1)) {
         // The cure could not be written while the file is referenced as a
         // startup object: repair the references, then let the engine try again.
         if (hooks_.repairStartupReferences)
@@ -140,7 +136,7 @@ int32_t FileScanner::ScanPass(const std::string& path, const std::string& engine
     const Detection detection = FetchDetection(result, hasKept ? &kept : nullptr, origin);
 
     ContainerWalk walk;
-    const bool container = result != -1 && (result & kContainerBit) != 0;
+    const bool container = result != -1 && (result & engine::kResContainer) != 0;
     if (container) {
         walk = WalkContainer(path, engineName, 0);
         result = MergeContainerSummary(result, walk.summary);
@@ -162,7 +158,7 @@ FileScanner::Detection FileScanner::FetchDetection(int32_t result, const engine:
     if (!HasDetection(result))
         return detection;
     detection.fetched = true;
-    if (((result & 0x4) != 0 || origin) && kept != nullptr && !kept->name.empty()) {
+    if (((result & engine::kResDetected4) != 0 || origin) && kept != nullptr && !kept->name.empty()) {
         detection.kind = kept->kind;
         detection.name = kept->name;
         return detection;
@@ -184,7 +180,7 @@ FileScanner::ContainerWalk FileScanner::WalkContainer(const std::string& path, c
         // the engine's own bookkeeping of levels stays paired.
         engine_.OpenContainer(0);
         engine_.CloseContainer(record.get());
-        walk.summary |= kNotEnoughMemory;
+        walk.summary |= engine::kResNoMemory;
         return walk;
     }
     if (config::Settings().LogArchived != 0)
@@ -192,7 +188,7 @@ FileScanner::ContainerWalk FileScanner::WalkContainer(const std::string& path, c
     walk.choice = ChooseContainer(engine_.ContainerType(engineName), settings_);
     int32_t step = engine_.OpenContainer(walk.choice.unpack);
     if (step != 0 && step != -1)
-        walk.summary |= step & ~kNoMoreMembers;
+        walk.summary |= step & ~engine::kResNoMoreMembers;
 
     const int32_t bytesWanted =
         settings_.ScanFiles == config::kScanByFormat ? static_cast<int32_t>(kMemberDataWanted) : 0;
@@ -206,7 +202,7 @@ FileScanner::ContainerWalk FileScanner::WalkContainer(const std::string& path, c
         step = engine_.NextMember(record.get(), bytesWanted);
         if (step != 0) {
             if (step != -1)
-                walk.summary |= step & ~kNoMoreMembers;
+                walk.summary |= step & ~engine::kResNoMoreMembers;
             break;
         }
         const uint32_t size = LoadLe32(record.get());
@@ -228,7 +224,7 @@ FileScanner::ContainerWalk FileScanner::WalkContainer(const std::string& path, c
         const bool hasKept = engine_.TakeServiceDetection(&kept);
         const Detection detection = FetchDetection(memberResult, hasKept ? &kept : nullptr, false);
         ContainerWalk nested;
-        const bool container = memberResult != -1 && (memberResult & kContainerBit) != 0;
+        const bool container = memberResult != -1 && (memberResult & engine::kResContainer) != 0;
         if (container) {
             nested = WalkContainer(fullName, engineFullName, depth + 1);
             memberResult = MergeContainerSummary(memberResult, nested.summary);
@@ -339,7 +335,7 @@ int32_t FileScanner::ReportObject(const Subject& subject, int32_t result, const 
         line += texts;
         status += texts;
         errorTexts = !texts.empty();
-        if (result != -1 && (result & 0x40) != 0)
+        if (result != -1 && (result & engine::kResCureNotWritable) != 0)
             actions_.CureCopy(subject.path, &result, &line, &actionText);
     } else if (process.LogScanned != 0 || process.LogArchived != 0) {
         const MemberTexts texts = MemberErrorTexts(result);

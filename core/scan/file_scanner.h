@@ -18,6 +18,7 @@
 #include "core/notify/controller_link.h"
 #include "core/notify/job_window.h"
 #include "core/scan/detection_kinds.h"
+#include "core/engine/engine_api.h"
 #include "core/engine/engine_calls.h"
 #include "core/scan/file_scan_handler.h"
 #include "core/actions/scan_actions.h"
@@ -52,8 +53,8 @@ struct FileScannerHooks {
     std::function<std::string(const std::string& path)> makeAbsolute;
     // DBG above 1: the debug file keeps the name of the object handed to the engine.
     std::function<void(const std::string& path)> writeDebugFile;
-    // The engine could not write its cure in place (result 0x41): the file's
-    // startup references are repaired before it is scanned again.
+    // The engine found an infection whose cure it could not write in place:
+    // the file's startup references are repaired before it is scanned again.
     std::function<void(const std::string& path)> repairStartupReferences;
     // A container whose members hold detections: the alert file and the agent.
     std::function<void(const std::string& path, int32_t result, int actionInEffect)> containerAlert;
@@ -86,7 +87,7 @@ private:
         std::string name;
     };
     struct ContainerWalk {
-        int32_t summary = 0x1000;
+        int32_t summary = engine::kResContainer;
         ContainerChoice choice;
         bool stopped = false;
     };

@@ -7,6 +7,7 @@
 
 #include "config/command_line/run_flags.h"
 #include "config/process_settings.h"
+#include "core/engine/current_object.h"
 #include "core/engine/engine_api.h"
 #include "core/scan/result_texts.h"
 #include "i18n/message_ids.h"
@@ -85,16 +86,15 @@ int32_t FileScanner::ScanFile(const std::string& path, uint64_t size)
     }
     if (hooks_.isExcluded && hooks_.isExcluded(absolute))
         return 0;
-    const std::string engineName = engine_.ReadableName(absolute);
     if (window_ != nullptr)
         window_->SetStatusText(notify::kStatusActivity, absolute, true);
 
     // The engine takes 32-bit sizes; a larger file is handed over as the largest.
     const uint32_t size32 = size > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
-    const int32_t first = ScanPass(absolute, engineName, size32);
+    const int32_t first = ScanPass(absolute, size32);
     int32_t result = first;
     for (int pass = 1; pass < kMaxCurePasses && ShouldScanAgain(result); ++pass) {
-        const int32_t later = ScanPass(absolute, engineName, 0);
+        const int32_t later = ScanPass(absolute, 0);
         result = CureLoopResult(first, later);
         if (later == 0)
             break;
@@ -109,9 +109,12 @@ int32_t FileScanner::ScanFile(const std::string& path, uint64_t size)
     return result;
 }
 
-int32_t FileScanner::ScanPass(const std::string& path, const std::string& engineName, uint32_t size)
+int32_t FileScanner::ScanPass(const std::string& path, uint32_t size)
 {
-    engine_.RegisterCurrentObject(engineName);
+    // Open for the engine for this pass (the walk may have opened it already
+    // to list its streams); the engine is handed the name that opens.
+    const engine::CurrentObject object(engine_, path);
+    const std::string& engineName = object.Name();
     ForgetServiceDetection();
     const int32_t cureAllowed = settings_.InfectedFiles == config::kActionCure ? 1 : 0;
     const int32_t heuristic = settings_.HeuristicAnalysis;
@@ -147,9 +150,7 @@ int32_t FileScanner::ScanPass(const std::string& path, const std::string& engine
         ++statistics.Scanned;
         statistics.bytesScanned += size;
     });
-    result = ReportObject(Subject{path, 0}, result, detection, container ? &walk : nullptr);
-    engine_.DropCurrentObject();
-    return result;
+    return ReportObject(Subject{path, 0}, result, detection, container ? &walk : nullptr);
 }
 
 FileScanner::Detection FileScanner::FetchDetection(int32_t result, const engine::ServiceDetection* kept, bool origin)

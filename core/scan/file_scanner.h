@@ -96,7 +96,7 @@ private:
         int depth = 0;     // 0 for a file
     };
 
-    int32_t ScanPass(const std::string& path, const std::string& engineName, uint32_t size);
+    int32_t ScanPass(const std::string& path, uint32_t size);
     Detection FetchDetection(int32_t result, const engine::ServiceDetection* kept, bool origin);
     ContainerWalk WalkContainer(const std::string& path, const std::string& engineName, int depth);
     int32_t ReportObject(const Subject& subject, int32_t result, const Detection& detection,

@@ -207,7 +207,7 @@ void CZorva32wApp::RunScanJob(const std::vector<std::string>& objects, const job
 {
     engine::Win32EngineCalls engine;
     actions::ScanActions actions(zorva::TheScanCounters());
-    scan::Win32ScanFileSystem files;
+    scan::Win32ScanFileSystem files(&engine);
     scan::ProgramScanJobParts parts;
     parts.engine = &engine;
     parts.actions = &actions;

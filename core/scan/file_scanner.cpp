@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "config/command_line/run_flags.h"
 #include "config/process_settings.h"
@@ -69,9 +70,9 @@ int32_t SummaryContribution(int32_t memberResult, bool ignored)
 
 FileScanner::FileScanner(engine::EngineCalls& engine, actions::ScanActions& actions, ScanCounters& counters,
                          const config::ZorvaMainSettings& settings, notify::JobWindow* window,
-                         notify::ControllerLink* controller)
+                         std::vector<OutcomeSink*> sinks)
     : engine_(engine), actions_(actions), counters_(counters), settings_(settings), window_(window),
-      controller_(controller)
+      sinks_(std::move(sinks))
 {
 }
 
@@ -104,8 +105,8 @@ int32_t FileScanner::ScanFile(const std::string& path, uint64_t size)
         hooks_.addRunResult(RunMaskWord(result));
     if (hooks_.objectFinished)
         hooks_.objectFinished(absolute);
-    if (controller_ != nullptr)
-        controller_->SendFolderOf(absolute);
+    for (OutcomeSink* sink : sinks_)
+        sink->FileDone(absolute);
     return result;
 }
 
@@ -247,18 +248,19 @@ int32_t FileScanner::ReportObject(const Subject& subject, int32_t result, const 
 {
     const bool member = subject.depth > 0;
     const config::ProcessSettings& process = config::Settings();
+    ObjectOutcome outcome;
+    outcome.path = subject.path;
+    outcome.depth = subject.depth;
+    outcome.detected = detection.fetched;
+    outcome.kind = detection.kind;
+    outcome.name = detection.name;
     std::string line = subject.path;
     std::string status = subject.path;
-    std::string nameColumn;
-    std::string actionText;
-    bool ignored = false;
-    bool listed = false;
     bool logged = false;
-    bool summary = false;
 
     if (result != 0 && result != -1 && detection.fetched) {
-        ignored = IsIgnoredDetection(settings_, detection.kind);
-        if (!ignored) {
+        outcome.ignored = IsIgnoredDetection(settings_, detection.kind);
+        if (!outcome.ignored) {
             const bool curePromptSounded = detection.kind == engine::kKindInfected &&
                                            settings_.InfectedFiles == config::kActionCure &&
                                            settings_.PromptOnAction != 0;
@@ -282,7 +284,7 @@ int32_t FileScanner::ReportObject(const Subject& subject, int32_t result, const 
         texts += detection.name;
         line += texts;
         status += texts;
-        nameColumn = NameColumnText(detection.kind, detection.name);
+        outcome.nameColumn = NameColumnText(detection.kind, detection.name);
 
         actions::ActionRequest request;
         request.path = subject.path;
@@ -290,15 +292,16 @@ int32_t FileScanner::ReportObject(const Subject& subject, int32_t result, const 
         request.result = result;
         request.statusText = status;
         request.member = member;
-        if (ignored)
+        if (outcome.ignored)
             request.action = config::kActionIgnore;
         else
             request.action = member ? config::kActionReport : ActionForKind(settings_, detection.kind);
-        const actions::ActionOutcome outcome = actions_.Apply(request);
-        line += outcome.logText;
-        actionText = outcome.columnText;
-        result |= outcome.addBits;
-        listed = !ignored;
+        const actions::ActionOutcome done = actions_.Apply(request);
+        line += done.logText;
+        outcome.actionText = done.columnText;
+        outcome.actionInEffect = done.actionInEffect;
+        result |= done.addBits;
+        outcome.listed = !outcome.ignored;
         logged = true;
     }
 
@@ -316,18 +319,17 @@ int32_t FileScanner::ReportObject(const Subject& subject, int32_t result, const 
         request.member = member;
         request.container = true;
         request.archive = container->choice.containerClass != ContainerClass::kContainer;
-        const actions::ActionOutcome outcome = actions_.Apply(request);
-        line += outcome.logText;
-        result |= outcome.addBits;
-        if (hooks_.containerAlert)
-            hooks_.containerAlert(subject.path, result, outcome.actionInEffect);
-        if (!listed) {
-            nameColumn = Text(container->choice.listMessage);
-            actionText = outcome.columnText;
+        const actions::ActionOutcome done = actions_.Apply(request);
+        line += done.logText;
+        result |= done.addBits;
+        outcome.actionInEffect = done.actionInEffect;
+        if (!outcome.listed) {
+            outcome.nameColumn = Text(container->choice.listMessage);
+            outcome.actionText = done.columnText;
         }
-        listed = true;
+        outcome.listed = true;
+        outcome.containerSummary = true;
         logged = true;
-        summary = true;
     }
 
     bool errorTexts = false;
@@ -337,7 +339,7 @@ int32_t FileScanner::ReportObject(const Subject& subject, int32_t result, const 
         status += texts;
         errorTexts = !texts.empty();
         if (result != -1 && (result & engine::kResCureNotWritable) != 0)
-            actions_.CureCopy(subject.path, &result, &line, &actionText);
+            actions_.CureCopy(subject.path, &result, &line, &outcome.actionText);
     } else if (process.LogScanned != 0 || process.LogArchived != 0) {
         const MemberTexts texts = MemberErrorTexts(result);
         line += texts.log;
@@ -347,37 +349,20 @@ int32_t FileScanner::ReportObject(const Subject& subject, int32_t result, const 
     logged = logged || errorTexts;
     // "- OK" only for an object that was read and found clean: a failure or
     // an error text must not be followed by it.
-    if (!detection.fetched && !summary && !errorTexts && result != -1 && process.LogScanned != 0) {
+    if (!detection.fetched && !outcome.containerSummary && !errorTexts && result != -1 && process.LogScanned != 0) {
         line += " " + Text(i18n::kMsgLogOk);
         logged = true;
     }
 
+    const std::string debugSuffix = Debugging() ? DebugResultSuffix(result) : std::string();
+    outcome.result = result;
     if (logged)
-        Log(line + (Debugging() ? DebugResultSuffix(result) : std::string()) + "\n");
-    if (ignored)
-        return result;
-
-    if (window_ != nullptr) {
-        window_->SetStatusText(notify::kStatusDetections, std::to_string(TotalDetections(counters_.RunTotal())),
-                               false);
-        window_->SetStatusText(notify::kStatusScanned, std::to_string(counters_.RunTotal().Scanned), false);
-        window_->RefreshStatistics();
-    }
-    if (!listed)
-        return result;
-    if (window_ != nullptr) {
-        notify::ReportRow row;
-        row.objectPath = subject.path;
-        row.nameColumn = nameColumn + (Debugging() ? DebugResultSuffix(result) : std::string());
-        row.actionText = actionText;
-        row.kind = detection.fetched ? detection.kind : 0;
-        row.resultWord = result;
-        row.depth = subject.depth;
-        row.container = summary;
-        window_->AddReportRow(row);
-    }
-    if (detection.fetched && controller_ != nullptr)
-        controller_->SendDetection(subject.path, detection.name, member ? -1 : result, detection.kind);
+        outcome.logText = line + debugSuffix + "\n";
+    outcome.statusText = status;
+    if (outcome.listed)
+        outcome.nameColumn += debugSuffix;
+    for (OutcomeSink* sink : sinks_)
+        sink->Report(outcome);
     return result;
 }
 

@@ -2,7 +2,6 @@
 #include "core/scan/program_scan_job.h"
 
 #include "config/process_settings.h"
-#include "core/notify/controller_link.h"
 #include "core/scan/file_filter.h"
 #include "core/scan/file_scanner.h"
 #include "common/scan_counters.h"
@@ -19,8 +18,10 @@ void RunProgramScanJob(const std::vector<std::string>& objects, const ProgramSca
     // The member filter walks the type and mask lists with their cursors.
     config::ZorvaMainSettings memberSettings(settings);
 
-    FileScanner scanner(*parts.engine, *parts.actions, TheScanCounters(), settings, parts.window,
-                        &notify::Controller());
+    std::vector<OutcomeSink*> sinks;
+    for (const std::unique_ptr<OutcomeSink>& sink : parts.sinks)
+        sinks.push_back(sink.get());
+    FileScanner scanner(*parts.engine, *parts.actions, TheScanCounters(), settings, parts.window, sinks);
     ScanJobServices services;
     services.window = parts.window;
     services.handler = &scanner;

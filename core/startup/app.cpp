@@ -18,6 +18,7 @@
 #include "core/engine/engine_versions.h"
 #include "core/notify/controller_pipe_win32.h"
 #include "core/engine/engine_calls_win32.h"
+#include "core/scan/outcome_sinks.h"
 #include "core/scan/program_scan_job.h"
 #include "core/scan/scan_file_system_win32.h"
 #include "core/startup/exit_code.h"
@@ -213,6 +214,10 @@ void CZorva32wApp::RunScanJob(const std::vector<std::string>& objects, const job
     parts.actions = &actions;
     parts.files = &files;
     parts.window = notifier_.get();
+    // The job's reporting channels: one sink each, every object in this order.
+    parts.sinks.push_back(std::make_unique<scan::LogOutcomeSink>());
+    parts.sinks.push_back(std::make_unique<scan::WindowOutcomeSink>(*notifier_, zorva::TheScanCounters()));
+    parts.sinks.push_back(std::make_unique<scan::ControllerOutcomeSink>(notify::Controller()));
     parts.prompt = [](const std::string& text, BoxKind kind) { return Reports().ShowBox(text, kind); };
     parts.stopRequested = [&signals] { return signals.StopRequested(); };
     parts.waitWhilePaused = [&signals] { signals.WaitWhilePaused(); };

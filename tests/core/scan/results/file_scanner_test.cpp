@@ -1,7 +1,8 @@
 // tests/core/scan/results/file_scanner_test.cpp
 // The per-file scan against a scripted engine: report lines, counting, the
 // cure loop, containers, ignored detections, the detection service, and what
-// reaches the window and the controller.
+// reaches the window and the controller through the program's reporting
+// channels.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "config/command_line/run_flags.h"
 #include "config/process_settings.h"
 #include "core/scan/file_scanner.h"
+#include "core/scan/outcome_sinks.h"
 #include "core/scan/results/fake_engine.h"
 #include "core/scan/results/report_settings.h"
 
@@ -70,6 +72,32 @@ protected:
     }
 };
 
+// Every record as the scan handed it over.
+class RecordingOutcomes final : public OutcomeSink {
+public:
+    void Report(const ObjectOutcome& outcome) override { outcomes.push_back(outcome); }
+    std::vector<ObjectOutcome> outcomes;
+};
+
+// The program's reporting channels, recording: the log text (the scan's own
+// lines and the objects'), the window, the controller; and every record.
+struct Channels {
+    explicit Channels(const ScanCounters& counters) : windowSink(window, counters) {}
+    std::vector<OutcomeSink*> Sinks() { return {&logSink, &windowSink, &controllerSink, &records}; }
+    void Attach(FileScanner& scanner)
+    {
+        scanner.Hooks().log = [this](const std::string& text) { log += text; };
+    }
+
+    std::string log;
+    RecordingWindow window;
+    RecordingController controller;
+    RecordingOutcomes records;
+    LogOutcomeSink logSink{[this](const std::string& text) { log += text; }};
+    WindowOutcomeSink windowSink;
+    ControllerOutcomeSink controllerSink{controller};
+};
+
 class FileScannerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -80,7 +108,7 @@ protected:
         settings_.ScanFiles = config::kScanAllFiles;
         config::Settings().LogScanned = 0;
         config::Settings().LogArchived = 0;
-        scanner_.Hooks().log = [this](const std::string& text) { log_ += text; };
+        channels_.Attach(scanner_);
         scanner_.Hooks().addRunResult = [this](int32_t word) { runMask_ |= word; };
         scanner_.Hooks().playAlertSound = [this] { ++sounds_; };
         scanner_.Hooks().stopRequested = [this] { return stop_; };
@@ -97,10 +125,11 @@ protected:
     FakeEngine engine_;
     ScanCounters counters_;
     RecordingActions actions_{counters_};
-    RecordingWindow window_;
-    RecordingController controller_;
-    FileScanner scanner_{engine_, actions_, counters_, settings_, &window_, &controller_};
-    std::string log_;
+    Channels channels_{counters_};
+    RecordingWindow& window_ = channels_.window;
+    RecordingController& controller_ = channels_.controller;
+    std::string& log_ = channels_.log;
+    FileScanner scanner_{engine_, actions_, counters_, settings_, &window_, channels_.Sinks()};
     int32_t runMask_ = 0;
     int sounds_ = 0;
     bool stop_ = false;
@@ -132,11 +161,12 @@ TEST_F(FileScannerTest, DetectionOfEachKindIsReportedCountedListedAndSent)
         FakeEngine engine;
         ScanCounters counters;
         actions::ScanActions actions(counters);
-        RecordingWindow window;
-        RecordingController controller;
-        FileScanner scanner(engine, actions, counters, settings_, &window, &controller);
-        std::string log;
-        scanner.Hooks().log = [&](const std::string& text) { log += text; };
+        Channels channels(counters);
+        RecordingWindow& window = channels.window;
+        RecordingController& controller = channels.controller;
+        std::string& log = channels.log;
+        FileScanner scanner(engine, actions, counters, settings_, &window, channels.Sinks());
+        channels.Attach(scanner);
         engine.Add("C:\\f.exe", File({c.result}, c.kind, "Virus.A"));
 
         EXPECT_EQ(scanner.ScanFile("C:\\f.exe", 77), c.finalResult);
@@ -199,10 +229,11 @@ TEST_F(FileScannerTest, DebugAndLogScannedSuffixes)
         engine.Add("C:\\f.exe", File({c.result}, 1, "V"));
         ScanCounters counters;
         actions::ScanActions actions(counters);
-        RecordingWindow window;
-        FileScanner scanner(engine, actions, counters, settings_, &window, nullptr);
-        std::string log;
-        scanner.Hooks().log = [&](const std::string& text) { log += text; };
+        Channels channels(counters);
+        RecordingWindow& window = channels.window;
+        std::string& log = channels.log;
+        FileScanner scanner(engine, actions, counters, settings_, &window, channels.Sinks());
+        channels.Attach(scanner);
         scanner.ScanFile("C:\\f.exe", 1);
         EXPECT_EQ(log, c.line);
         if ((c.result & 1) != 0) {
@@ -269,7 +300,7 @@ TEST_F(FileScannerTest, CureLoopScansAgainWithSizeZeroAndKeepsTheFirstResult)
         engine.Add("C:\\v.exe", File(c.passes, 1, "Test.Infected.A"));
         ScanCounters counters;
         actions::ScanActions actions(counters);
-        FileScanner scanner(engine, actions, counters, settings_, nullptr, nullptr);
+        FileScanner scanner(engine, actions, counters, settings_, nullptr, {});
         scanner.Hooks().log = [](const std::string&) {};
         EXPECT_EQ(scanner.ScanFile("C:\\v.exe", 1500), c.final);
         EXPECT_EQ(engine.CountCalls("4 "), c.scans);
@@ -360,9 +391,10 @@ TEST_F(FileScannerTest, DetectionServiceNamesTheDetection)
         engine.Add("C:\\h.exe", node);
         ScanCounters counters;
         actions::ScanActions actions(counters);
-        FileScanner scanner(engine, actions, counters, settings_, nullptr, nullptr);
-        std::string log;
-        scanner.Hooks().log = [&](const std::string& text) { log += text; };
+        Channels channels(counters);
+        std::string& log = channels.log;
+        FileScanner scanner(engine, actions, counters, settings_, nullptr, channels.Sinks());
+        channels.Attach(scanner);
         EXPECT_EQ(scanner.ScanFile("C:\\h.exe", 1), c.final);
         EXPECT_EQ(log, c.line);
         EXPECT_EQ(engine.CountCalls("18"), c.commands18);
@@ -438,11 +470,12 @@ TEST_F(FileScannerTest, ArchiveWithInfectedMemberIsSummarised)
 {
     settings_.ActionInfectedArchive = config::kActionDelete;
     engine_.Add("C:\\a.zip", Container("", {Member("readme.txt", 0), Member("e.com", 0x1, 1, "EICAR-Test-File")}));
-    std::vector<std::string> alerts;
-    scanner_.Hooks().containerAlert = [&](const std::string& path, int32_t, int action) {
-        alerts.push_back(path + " " + std::to_string(action));
-    };
     const int32_t result = Scan("C:\\a.zip", 500);
+    // What an alert file and the agent are told: each container summary and its action.
+    std::vector<std::string> alerts;
+    for (const ObjectOutcome& outcome : channels_.records.outcomes)
+        if (outcome.containerSummary)
+            alerts.push_back(outcome.path + " " + std::to_string(outcome.actionInEffect));
     EXPECT_EQ(result, 0x1001);
     EXPECT_EQ(log_,
               "C:\\a.zip/e.com infected with EICAR-Test-File\n"
@@ -488,9 +521,10 @@ TEST_F(FileScannerTest, ContainerTypeChoosesTheActionAndTheListText)
         engine.Add("C:\\box", Container("", {Member("x", 0x1, 1, "V")}, c.type));
         ScanCounters counters;
         RecordingActions actions(counters);
-        RecordingWindow window;
-        FileScanner scanner(engine, actions, counters, settings_, &window, nullptr);
-        scanner.Hooks().log = [](const std::string&) {};
+        Channels channels(counters);
+        RecordingWindow& window = channels.window;
+        FileScanner scanner(engine, actions, counters, settings_, &window, channels.Sinks());
+        channels.Attach(scanner);
         scanner.ScanFile("C:\\box", 1);
         ASSERT_EQ(actions.fileActions.size(), 1u);
         EXPECT_EQ(actions.fileActions[0].action, c.action);
@@ -577,9 +611,10 @@ TEST_F(FileScannerTest, MemberErrorsAreLoggedUnderLogScannedOrLogArchived)
         engine.Add("C:\\c.zip", archive);
         ScanCounters counters;
         actions::ScanActions actions(counters);
-        FileScanner scanner(engine, actions, counters, settings_, nullptr, nullptr);
-        std::string log;
-        scanner.Hooks().log = [&](const std::string& text) { log += text; };
+        Channels channels(counters);
+        std::string& log = channels.log;
+        FileScanner scanner(engine, actions, counters, settings_, nullptr, channels.Sinks());
+        channels.Attach(scanner);
         EXPECT_EQ(scanner.ScanFile("C:\\c.zip", 1), 0x13000);
         EXPECT_EQ(log, c.log);
     }
@@ -653,7 +688,7 @@ TEST_F(FileScannerTest, StopRequestEndsTheMemberWalkUnlessNotStoppable)
     config::RunFlags().notStoppable = true;
     FakeEngine engine;
     engine.Add("C:\\s.zip", archive);
-    FileScanner scanner(engine, actions_, counters_, settings_, nullptr, nullptr);
+    FileScanner scanner(engine, actions_, counters_, settings_, nullptr, {});
     scanner.Hooks().stopRequested = [] { return true; };
     scanner.Hooks().log = [](const std::string&) {};
     scanner.ScanFile("C:\\s.zip", 1);

@@ -23,6 +23,7 @@
 #include "core/engine/pe_lib.h"
 #include "core/engine/engine_calls_win32.h"
 #include "core/scan/file_scanner.h"
+#include "core/scan/outcome_sinks.h"
 #include "i18n/message_table.h"
 #include "tests/components/engine/engine_samples.h"
 #include "tests/support/build_paths.h"
@@ -100,8 +101,9 @@ protected:
     engine::Win32EngineCalls calls_;
     ScanCounters counters_;
     actions::ScanActions actions_{counters_};
-    FileScanner scanner_{calls_, actions_, counters_, settings_, nullptr, nullptr};
     std::string log_;
+    LogOutcomeSink logSink_{[this](const std::string& text) { log_ += text; }};
+    FileScanner scanner_{calls_, actions_, counters_, settings_, nullptr, {&logSink_}};
     int32_t runMask_ = 0;
 };
 

@@ -6,8 +6,6 @@
 #include <new>
 #include <utility>
 
-#include "config/command_line/run_flags.h"
-#include "config/process_settings.h"
 #include "core/engine/current_object.h"
 #include "core/engine/engine_api.h"
 #include "core/scan/result_texts.h"
@@ -41,11 +39,6 @@ std::string FillIn(uint32_t message, const std::string& value)
     return text;
 }
 
-bool Debugging()
-{
-    return config::RunFlags().debugLevel != 0;
-}
-
 uint32_t LoadLe32(const uint8_t* bytes)
 {
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
@@ -69,16 +62,15 @@ int32_t SummaryContribution(int32_t memberResult, bool ignored)
 }  // namespace
 
 FileScanner::FileScanner(engine::EngineCalls& engine, actions::ScanActions& actions, ScanCounters& counters,
-                         const config::ZorvaMainSettings& settings, notify::JobWindow* window,
-                         std::vector<OutcomeSink*> sinks)
-    : engine_(engine), actions_(actions), counters_(counters), settings_(settings), window_(window),
+                         const config::JobSettings& job, notify::JobWindow* window, std::vector<OutcomeSink*> sinks)
+    : engine_(engine), actions_(actions), counters_(counters), job_(job), settings_(job.scan), window_(window),
       sinks_(std::move(sinks))
 {
 }
 
 int32_t FileScanner::ScanFile(const std::string& path, uint64_t size)
 {
-    if (config::RunFlags().debugLevel > 1 && hooks_.writeDebugFile)
+    if (job_.debugLevel > 1 && hooks_.writeDebugFile)
         hooks_.writeDebugFile(path);
     const std::string absolute = hooks_.makeAbsolute ? hooks_.makeAbsolute(path) : path;
     if (absolute.size() >= kMaxScanPathLength) {
@@ -185,7 +177,7 @@ FileScanner::ContainerWalk FileScanner::WalkContainer(const std::string& path, c
         walk.summary |= engine::kResNoMemory;
         return walk;
     }
-    if (config::Settings().LogArchived != 0)
+    if (job_.logArchived)
         Log(path + " " + Text(i18n::kMsgLogArchive) + "\n");
     walk.choice = ChooseContainer(engine_.ContainerType(engineName), settings_);
     int32_t step = engine_.OpenContainer(walk.choice.unpack);
@@ -247,7 +239,6 @@ int32_t FileScanner::ReportObject(const Subject& subject, int32_t result, const 
                                   const ContainerWalk* container)
 {
     const bool member = subject.depth > 0;
-    const config::ProcessSettings& process = config::Settings();
     ObjectOutcome outcome;
     outcome.path = subject.path;
     outcome.depth = subject.depth;
@@ -340,7 +331,7 @@ int32_t FileScanner::ReportObject(const Subject& subject, int32_t result, const 
         errorTexts = !texts.empty();
         if (result != -1 && (result & engine::kResCureNotWritable) != 0)
             actions_.CureCopy(subject.path, &result, &line, &outcome.actionText);
-    } else if (process.LogScanned != 0 || process.LogArchived != 0) {
+    } else if (job_.logScanned || job_.logArchived) {
         const MemberTexts texts = MemberErrorTexts(result);
         line += texts.log;
         status += texts.status;
@@ -349,12 +340,12 @@ int32_t FileScanner::ReportObject(const Subject& subject, int32_t result, const 
     logged = logged || errorTexts;
     // "- OK" only for an object that was read and found clean: a failure or
     // an error text must not be followed by it.
-    if (!detection.fetched && !outcome.containerSummary && !errorTexts && result != -1 && process.LogScanned != 0) {
+    if (!detection.fetched && !outcome.containerSummary && !errorTexts && result != -1 && job_.logScanned) {
         line += " " + Text(i18n::kMsgLogOk);
         logged = true;
     }
 
-    const std::string debugSuffix = Debugging() ? DebugResultSuffix(result) : std::string();
+    const std::string debugSuffix = job_.debugLevel != 0 ? DebugResultSuffix(result) : std::string();
     outcome.result = result;
     if (logged)
         outcome.logText = line + debugSuffix + "\n";
@@ -377,8 +368,6 @@ void FileScanner::ForgetServiceDetection()
 
 bool FileScanner::StopRequested() const
 {
-    if (config::RunFlags().notStoppable)
-        return false;
     return hooks_.stopRequested && hooks_.stopRequested();
 }
 

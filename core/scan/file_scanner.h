@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "config/main_settings.h"
+#include "config/job_settings.h"
 #include "core/notify/job_window.h"
 #include "core/scan/detection_kinds.h"
 #include "core/engine/engine_api.h"
@@ -49,7 +49,7 @@ struct FileScannerHooks {
     std::function<void(const std::string& path)> objectFinished;
     // The run's result mask (the process exit code).
     std::function<void(int32_t word)> addRunResult;
-    // The scan job's stop flag (the NS option is applied here).
+    // The job's stop request, as the walk takes it (under NS never).
     std::function<bool()> stopRequested;
     // Path resolution; the path as given when empty.
     std::function<std::string(const std::string& path)> makeAbsolute;
@@ -68,12 +68,11 @@ struct FileScannerHooks {
 
 class FileScanner : public FileScanHandler {
 public:
-    // `settings` is the job's copy of the scan settings; `window` (the
-    // activity text, the restore of the main window) may be null. `sinks` get
-    // every reported object, in their order.
+    // `job` is the job's settings; `window` (the activity text, the restore
+    // of the main window) may be null. `sinks` get every reported object, in
+    // their order.
     FileScanner(engine::EngineCalls& engine, actions::ScanActions& actions, ScanCounters& counters,
-                const config::ZorvaMainSettings& settings, notify::JobWindow* window,
-                std::vector<OutcomeSink*> sinks);
+                const config::JobSettings& job, notify::JobWindow* window, std::vector<OutcomeSink*> sinks);
 
     FileScannerHooks& Hooks() { return hooks_; }
 
@@ -110,7 +109,8 @@ private:
     engine::EngineCalls& engine_;
     actions::ScanActions& actions_;
     ScanCounters& counters_;
-    const config::ZorvaMainSettings& settings_;
+    const config::JobSettings& job_;
+    const config::ZorvaMainSettings& settings_;  // the job's scan settings
     notify::JobWindow* window_;
     std::vector<OutcomeSink*> sinks_;
     FileScannerHooks hooks_;

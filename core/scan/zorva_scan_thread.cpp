@@ -22,9 +22,8 @@ ScanThread::PromptRoutine AdaptPrompt(const std::function<int(const std::string&
 
 }  // namespace
 
-ZorvaScanThread::ZorvaScanThread(const config::ZorvaMainSettings& settings, const ScanJobOptions& options,
-                                 const ScanJobServices& services)
-    : ScanThread(settings, options, services.files, services.boot, AdaptPrompt(services.prompt)),
+ZorvaScanThread::ZorvaScanThread(const config::JobSettings& job, const ScanJobServices& services)
+    : ScanThread(job, services.files, services.boot, AdaptPrompt(services.prompt)),
       services_(services),
       window_(services.window != nullptr ? services.window : &g_noWindow)
 {
@@ -68,7 +67,7 @@ void ZorvaScanThread::JobBegin()
     lastPosition_ = 0;
     RefreshDriveTable();
     progress_.Begin(0);
-    preCounted_ = options_.showProgressBar;
+    preCounted_ = job_.showProgressBar;
     if (preCounted_)
         BeginProgress(CountFiles(objects_.Snapshot()));
     notify::Controller().SendStatus(notify::kControllerScanBegins);
@@ -115,12 +114,19 @@ void ZorvaScanThread::JobEnd()
     notify::Controller().SendStatus(notify::kControllerScanEnds);
 }
 
+bool ZorvaScanThread::StopSignalled() const
+{
+    if (job_.notStoppable)
+        return false;
+    return services_.stopRequested && services_.stopRequested();
+}
+
 bool ZorvaScanThread::StopRequested()
 {
     // A paused job waits here, between entries, where it holds nothing.
     if (services_.waitWhilePaused)
         services_.waitWhilePaused();
-    return services_.stopRequested && services_.stopRequested();
+    return StopSignalled();
 }
 
 bool ZorvaScanThread::FilterFile(const std::string& name, uint64_t size, const uint8_t* data, size_t length)

@@ -27,6 +27,7 @@
 #include "common/product.h"
 #include "config/command_line/command_line_info.h"
 #include "config/command_line/command_line_startup.h"
+#include "config/job_settings.h"
 #include "config/process_settings.h"
 #include "config/settings_lifecycle.h"
 #include "config/settings_paths.h"
@@ -224,7 +225,7 @@ void CZorva32wApp::RunScanJob(const std::vector<std::string>& objects, const job
     parts.progress = [&signals](const std::function<void()>& emit) { signals.Progress(emit); };
     parts.addRunResult = [this](int32_t word) { AddRunResult(static_cast<uint32_t>(word)); };
     parts.writeDebugFile = [](const std::string& path) { config::WriteDebugFile(path); };
-    scan::RunProgramScanJob(objects, parts);
+    scan::RunProgramScanJob(objects, config::TakeJobSettings(), parts);
 }
 
 void CZorva32wApp::RequestStartUpJobs()

@@ -35,10 +35,10 @@ TEST(ScanWalk, AllDrivesScansThePresentDrivesOfTheEnabledKinds)
             run.files.AddFile("N:\\n.txt");
             run.files.driveMask = 1u << 0 | 1u << 2 | 1u << 3 | 1u << 13;
             run.files.driveKinds = {{'A', kDriveRemovable}, {'C', kDriveFixed}, {'D', kDriveCdRom}, {'N', kDriveRemote}};
-            run.options.scanHDD = c.hdd;
-            run.options.scanCD = c.cd;
-            run.options.scanNet = c.net;
-            run.options.scanFDD = c.fdd;
+            run.job.scanHDD = c.hdd;
+            run.job.scanCD = c.cd;
+            run.job.scanNet = c.net;
+            run.job.scanFDD = c.fdd;
             run.Run({object});
             EXPECT_EQ(run.handler.Paths(), c.expected) << object;
             EXPECT_TRUE(TheScanCounters().Drive(3).present);
@@ -68,9 +68,9 @@ TEST(ScanWalk, AnExplicitDriveIsScannedWhateverItsKindSettingAndAFloppyOffersAno
             run.files.AddFile("A:\\disk.txt");
             run.files.driveMask = 1u | 1u << 2;
             run.files.driveKinds['A'] = kDriveRemovable;
-            run.options.scanFDD = false;
-            run.options.promptFloppy = c.promptFloppy;
-            run.settings.TestBootSectors = 1;
+            run.job.scanFDD = false;
+            run.job.promptFloppy = c.promptFloppy;
+            run.job.scan.TestBootSectors = 1;
             run.answers = c.answers;
             run.Run({object});
             EXPECT_EQ(run.handler.scanned.size(), c.passes);
@@ -88,7 +88,7 @@ TEST(ScanWalk, HardDiskBootRecordsAreScannedOncePerJobWhenBootSectorsAreTested)
 {
     for (int test : {0, 1}) {
         JobRun run;
-        run.settings.TestBootSectors = test;
+        run.job.scan.TestBootSectors = test;
         run.files.AddRoot("D:\\");
         run.files.driveMask = 1u << 2 | 1u << 3;
         run.files.driveKinds['D'] = kDriveFixed;

@@ -33,8 +33,8 @@ TEST(ScanWalk, AMaskInTheObjectSelectsFilesWhateverScanFilesSays)
     };
     for (const Case& c : cases) {
         JobRun run;
-        run.settings.ScanFiles = c.scanFiles;
-        run.settings.ScanSubDirectories = c.subdirectories;
+        run.job.scan.ScanFiles = c.scanFiles;
+        run.job.scan.ScanSubDirectories = c.subdirectories;
         run.files.AddFolder("C:\\t");
         run.files.AddFile("C:\\t\\a.txt");
         run.files.AddFile("C:\\t\\b.exe", "MZ");
@@ -52,7 +52,7 @@ TEST(ScanWalk, AMaskInTheObjectSelectsFilesWhateverScanFilesSays)
 TEST(ScanWalk, StarDotStarInTheObjectTakesEveryFileAndTheModeComesBackAfterwards)
 {
     JobRun run;
-    run.settings.ScanFiles = config::kScanByFileType;
+    run.job.scan.ScanFiles = config::kScanByFileType;
     run.files.AddFolder("C:\\t");
     run.files.AddFile("C:\\t\\README");
     run.files.AddFolder("C:\\u");
@@ -65,7 +65,7 @@ TEST(ScanWalk, StarDotStarInTheObjectTakesEveryFileAndTheModeComesBackAfterwards
 TEST(ScanWalk, ExcludedFolderIsSkippedButItsSubfolderNamedAsObjectIsScanned)
 {
     JobRun run;
-    run.settings.ExcludePathsExpanded.AppendString("C:\\data\\skip");
+    run.job.scan.ExcludePathsExpanded.AppendString("C:\\data\\skip");
     run.files.AddFolder("C:\\data");
     run.files.AddFile("C:\\data\\keep.txt");
     run.files.AddFolder("C:\\data\\skip");
@@ -80,8 +80,8 @@ TEST(ScanWalk, ExcludedFolderIsSkippedButItsSubfolderNamedAsObjectIsScanned)
 TEST(ScanWalk, ExcludedFilesAreSkippedInTheWalkAndReportedWhenNamedInsideAnExcludedFolder)
 {
     JobRun run;
-    run.settings.ExcludeFiles.AppendString("*.log");
-    run.settings.ExcludePathsExpanded.AppendString("C:\\t\\private*");
+    run.job.scan.ExcludeFiles.AppendString("*.log");
+    run.job.scan.ExcludePathsExpanded.AppendString("C:\\t\\private*");
     run.files.AddFolder("C:\\t");
     run.files.AddFile("C:\\t\\a.txt");
     run.files.AddFile("C:\\t\\trace.LOG");
@@ -107,8 +107,8 @@ TEST(ScanWalk, AnExplicitObjectIsExemptFromExclusionsExceptTheListFileFolder)
     for (const Case& c : cases) {
         JobRun run;
         if (*c.entry)
-            run.settings.ExcludePathsExpanded.AppendString(c.entry);
-        run.options.listFileFolder = c.listFileFolder;
+            run.job.scan.ExcludePathsExpanded.AppendString(c.entry);
+        run.job.listFileFolder = c.listFileFolder;
         run.files.AddFolder("C:\\t");
         run.files.AddFolder("C:\\t\\d");
         run.files.AddFile("C:\\t\\d\\x.doc");
@@ -318,7 +318,7 @@ TEST(FileFilter, ContainerMembersUseTheSettingsModeAndTheirOwnData)
 TEST(FileFilter, ByFormatReadsTheFirst512BytesOfAWalkedFile)
 {
     JobRun run;
-    run.settings.ScanFiles = config::kScanByFormat;
+    run.job.scan.ScanFiles = config::kScanByFormat;
     run.files.AddFolder("C:\\t");
     run.files.AddFile("C:\\t\\big.dat", std::string(70000, 'q'));
     run.files.AddFile("C:\\t\\small.dat", "\xE9" + std::string(999, 'q'));

@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "config/main_settings.h"
+#include "config/job_settings.h"
 #include "core/notify/controller_link.h"
 #include "core/notify/job_window.h"
 #include "core/scan/fake_file_system.h"
 #include "core/scan/file_scan_handler.h"
-#include "core/scan/scan_job.h"
+#include "core/scan/zorva_scan_thread.h"
 #include "support/recording_sink.h"
 
 namespace zorva::scan::test {
@@ -75,10 +75,10 @@ public:
     std::vector<uint32_t> percentages;
 };
 
-// One job over the fake tree, with everything recorded. The scan settings
+// One job over the fake tree, with everything recorded. The job's settings
 // start with every file selected.
 struct JobRun {
-    JobRun() { settings.ScanFiles = config::kScanAllFiles; }
+    JobRun() { job.scan.ScanFiles = config::kScanAllFiles; }
 
     void Run(const std::vector<std::string>& objects)
     {
@@ -98,7 +98,8 @@ struct JobRun {
             return stopAfterScans >= 0 && static_cast<int>(handler.scanned.size()) >= stopAfterScans;
         };
         services.now = [this] { return clock; };
-        RunScanJob(objects, services, settings, options);
+        ZorvaScanThread worker(job, services);
+        worker.Run(objects);
     }
 
     struct Boot final : ScanBootSectors {
@@ -109,8 +110,7 @@ struct JobRun {
     };
 
     FakeFileSystem files;
-    config::ZorvaMainSettings settings;
-    ScanJobOptions options;
+    config::JobSettings job;
     RecordingHandler handler;
     RecordingWindow window;
     RecordingController controller;

@@ -31,7 +31,7 @@ TEST(ScanWalk, SubfoldersAreEnteredOnlyWhenScanSubDirectoriesIsOn)
 {
     for (int subdirectories : {0, 1}) {
         JobRun run;
-        run.settings.ScanSubDirectories = subdirectories;
+        run.job.scan.ScanSubDirectories = subdirectories;
         run.files.AddFolder("C:\\t");
         run.files.AddFile("C:\\t\\a.txt");
         run.files.AddFolder("C:\\t\\sub");
@@ -213,7 +213,7 @@ TEST(ScanWalk, AStopRequestEndsTheJobUnlessNotStoppable)
 {
     for (bool notStoppable : {false, true}) {
         JobRun run;
-        run.options.notStoppable = notStoppable;
+        run.job.notStoppable = notStoppable;
         run.stopAfterScans = 2;
         run.files.AddFolder("C:\\t");
         for (const char* name : {"a", "b", "c", "d"})

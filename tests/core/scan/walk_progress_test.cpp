@@ -17,7 +17,7 @@ namespace {
 TEST(ScanWalk, PreCountDrivesTheBarAndThePercentages)
 {
     JobRun run;
-    run.options.showProgressBar = true;
+    run.job.showProgressBar = true;
     run.files.AddFolder("C:\\t");
     run.files.AddFile("C:\\t\\a");
     run.files.AddFile("C:\\t\\b");
@@ -54,8 +54,8 @@ TEST(ScanWalk, TheDebugLevel311LogsEveryCountedObject)
 {
     for (uint32_t level : {311u, 2u}) {
         JobRun run;
-        run.options.showProgressBar = true;
-        run.options.debugLevel = level;
+        run.job.showProgressBar = true;
+        run.job.debugLevel = level;
         run.files.AddFolder("C:\\t");
         run.files.AddFile("C:\\t\\a");
         run.Run({"C:\\t\\*.txt", "C:\\t\\a"});
@@ -78,7 +78,8 @@ TEST(ScanWalk, TheJobTimeIsSetOnTheCurrentScanAndAddedToTheRunTotal)
     services.window = &run.window;
     uint64_t clock = 5000;
     services.now = [&clock] { return clock += 7; };  // 7 seconds pass between readings
-    RunScanJob({"C:\\t"}, services, run.settings, run.options);
+    ZorvaScanThread worker(run.job, services);
+    worker.Run({"C:\\t"});
     EXPECT_EQ(TheScanCounters().jobStart, 5007u);
     EXPECT_EQ(TheScanCounters().jobEnd, 5014u);
     EXPECT_EQ(TheScanCounters().Current().scanTime, 7u);

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "config/command_line/run_flags.h"
-#include "config/process_settings.h"
+#include "config/job_settings.h"
 #include "core/scan/file_scanner.h"
 #include "core/scan/outcome_sinks.h"
 #include "core/scan/results/fake_engine.h"
@@ -102,26 +101,18 @@ class FileScannerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        config::ResetProcessSettings();
-        config::ResetRunFlags();
         scan_test::ReportEverything(settings_);
         settings_.ScanFiles = config::kScanAllFiles;
-        config::Settings().LogScanned = 0;
-        config::Settings().LogArchived = 0;
         channels_.Attach(scanner_);
         scanner_.Hooks().addRunResult = [this](int32_t word) { runMask_ |= word; };
         scanner_.Hooks().playAlertSound = [this] { ++sounds_; };
         scanner_.Hooks().stopRequested = [this] { return stop_; };
     }
-    void TearDown() override
-    {
-        config::ResetProcessSettings();
-        config::ResetRunFlags();
-    }
 
     int32_t Scan(const std::string& path, uint64_t size = 10) { return scanner_.ScanFile(path, size); }
 
-    config::ZorvaMainSettings settings_;
+    config::JobSettings job_;
+    config::ZorvaMainSettings& settings_ = job_.scan;
     FakeEngine engine_;
     ScanCounters counters_;
     RecordingActions actions_{counters_};
@@ -129,7 +120,7 @@ protected:
     RecordingWindow& window_ = channels_.window;
     RecordingController& controller_ = channels_.controller;
     std::string& log_ = channels_.log;
-    FileScanner scanner_{engine_, actions_, counters_, settings_, &window_, channels_.Sinks()};
+    FileScanner scanner_{engine_, actions_, counters_, job_, &window_, channels_.Sinks()};
     int32_t runMask_ = 0;
     int sounds_ = 0;
     bool stop_ = false;
@@ -165,7 +156,7 @@ TEST_F(FileScannerTest, DetectionOfEachKindIsReportedCountedListedAndSent)
         RecordingWindow& window = channels.window;
         RecordingController& controller = channels.controller;
         std::string& log = channels.log;
-        FileScanner scanner(engine, actions, counters, settings_, &window, channels.Sinks());
+        FileScanner scanner(engine, actions, counters, job_, &window, channels.Sinks());
         channels.Attach(scanner);
         engine.Add("C:\\f.exe", File({c.result}, c.kind, "Virus.A"));
 
@@ -194,7 +185,7 @@ TEST_F(FileScannerTest, CleanFileIsCountedAndLoggedOnlyUnderLogScanned)
     engine_.Add("C:\\clean.txt", File({0}));
     EXPECT_EQ(Scan("C:\\clean.txt", 5), 0);
     EXPECT_EQ(log_, "");
-    config::Settings().LogScanned = 1;
+    job_.logScanned = true;
     EXPECT_EQ(Scan("C:\\clean.txt", 5), 0);
     EXPECT_EQ(log_, "C:\\clean.txt - OK\n");
     EXPECT_EQ(counters_.RunTotal().Scanned, 2u);
@@ -223,8 +214,8 @@ TEST_F(FileScannerTest, DebugAndLogScannedSuffixes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        config::RunFlags().debugLevel = c.debugLevel;
-        config::Settings().LogScanned = c.logScanned;
+        job_.debugLevel = c.debugLevel;
+        job_.logScanned = c.logScanned != 0;
         FakeEngine engine;
         engine.Add("C:\\f.exe", File({c.result}, 1, "V"));
         ScanCounters counters;
@@ -232,7 +223,7 @@ TEST_F(FileScannerTest, DebugAndLogScannedSuffixes)
         Channels channels(counters);
         RecordingWindow& window = channels.window;
         std::string& log = channels.log;
-        FileScanner scanner(engine, actions, counters, settings_, &window, channels.Sinks());
+        FileScanner scanner(engine, actions, counters, job_, &window, channels.Sinks());
         channels.Attach(scanner);
         scanner.ScanFile("C:\\f.exe", 1);
         EXPECT_EQ(log, c.line);
@@ -300,7 +291,7 @@ TEST_F(FileScannerTest, CureLoopScansAgainWithSizeZeroAndKeepsTheFirstResult)
         engine.Add("C:\\v.exe", File(c.passes, 1, "Test.Infected.A"));
         ScanCounters counters;
         actions::ScanActions actions(counters);
-        FileScanner scanner(engine, actions, counters, settings_, nullptr, {});
+        FileScanner scanner(engine, actions, counters, job_, nullptr, {});
         scanner.Hooks().log = [](const std::string&) {};
         EXPECT_EQ(scanner.ScanFile("C:\\v.exe", 1500), c.final);
         EXPECT_EQ(engine.CountCalls("4 "), c.scans);
@@ -341,7 +332,7 @@ TEST_F(FileScannerTest, CureNotWritableInPlaceRepairsStartupReferencesAndScansAg
 TEST_F(FileScannerTest, EngineFailureCountsAsScannedWithoutTextsAndEndsTheObject)
 {
     engine_.Add("C:\\locked.sys", File({-1}, 1, "never fetched"));
-    config::Settings().LogScanned = 1;
+    job_.logScanned = true;
     EXPECT_EQ(Scan("C:\\locked.sys", 9), -1);
     EXPECT_EQ(log_, "");
     EXPECT_EQ(engine_.CountCalls("18"), 0);
@@ -393,7 +384,7 @@ TEST_F(FileScannerTest, DetectionServiceNamesTheDetection)
         actions::ScanActions actions(counters);
         Channels channels(counters);
         std::string& log = channels.log;
-        FileScanner scanner(engine, actions, counters, settings_, nullptr, channels.Sinks());
+        FileScanner scanner(engine, actions, counters, job_, nullptr, channels.Sinks());
         channels.Attach(scanner);
         EXPECT_EQ(scanner.ScanFile("C:\\h.exe", 1), c.final);
         EXPECT_EQ(log, c.line);
@@ -523,7 +514,7 @@ TEST_F(FileScannerTest, ContainerTypeChoosesTheActionAndTheListText)
         RecordingActions actions(counters);
         Channels channels(counters);
         RecordingWindow& window = channels.window;
-        FileScanner scanner(engine, actions, counters, settings_, &window, channels.Sinks());
+        FileScanner scanner(engine, actions, counters, job_, &window, channels.Sinks());
         channels.Attach(scanner);
         scanner.ScanFile("C:\\box", 1);
         ASSERT_EQ(actions.fileActions.size(), 1u);
@@ -546,7 +537,7 @@ TEST_F(FileScannerTest, SwitchedOffArchivesAreNotUnpacked)
 
 TEST_F(FileScannerTest, NestedArchivesAreWalkedAndEachLevelSummarised)
 {
-    config::Settings().LogArchived = 1;
+    job_.logArchived = true;
     settings_.ActionInfectedArchive = config::kActionMove;
     engine_.Add("C:\\outer.zip",
                 Container("", {Container("inner.zip", {Member("e.com", 0x1, 1, "EICAR-Test-File")})}));
@@ -605,15 +596,15 @@ TEST_F(FileScannerTest, MemberErrorsAreLoggedUnderLogScannedOrLogArchived)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.log);
-        config::Settings().LogScanned = c.logScanned;
-        config::Settings().LogArchived = c.logArchived;
+        job_.logScanned = c.logScanned != 0;
+        job_.logArchived = c.logArchived != 0;
         FakeEngine engine;
         engine.Add("C:\\c.zip", archive);
         ScanCounters counters;
         actions::ScanActions actions(counters);
         Channels channels(counters);
         std::string& log = channels.log;
-        FileScanner scanner(engine, actions, counters, settings_, nullptr, channels.Sinks());
+        FileScanner scanner(engine, actions, counters, job_, nullptr, channels.Sinks());
         channels.Attach(scanner);
         EXPECT_EQ(scanner.ScanFile("C:\\c.zip", 1), 0x13000);
         EXPECT_EQ(log, c.log);
@@ -663,7 +654,7 @@ TEST_F(FileScannerTest, MemberNamesAreConvertedJoinedAndFiltered)
                           std::to_string(length));
         return name.find("skip") == std::string::npos;
     };
-    config::Settings().LogScanned = 1;
+    job_.logScanned = true;
     engine_.Add("C:\\n.zip", Container("", {Member("\\r\x8E.txt", 0), Member("skip.exe", 0x1, 1, "V")}));
     Scan("C:\\n.zip");
     EXPECT_EQ(offered, (std::vector<std::string>{"C:\\n.zip/r\xC4.txt 100 D 100", "C:\\n.zip/skip.exe 100 D 100"}));
@@ -672,7 +663,7 @@ TEST_F(FileScannerTest, MemberNamesAreConvertedJoinedAndFiltered)
     EXPECT_EQ(log_, "C:\\n.zip/r\xC4.txt - OK\nC:\\n.zip - OK\n");
 }
 
-TEST_F(FileScannerTest, StopRequestEndsTheMemberWalkUnlessNotStoppable)
+TEST_F(FileScannerTest, StopRequestEndsTheMemberWalk)
 {
     auto archive = Container("", {Member("e.com", 0x1, 1, "V"), Member("f.com", 0x1, 1, "W")});
     scanner_.Hooks().acceptMember = [this](const std::string&, uint32_t, const uint8_t*, size_t) {
@@ -684,15 +675,6 @@ TEST_F(FileScannerTest, StopRequestEndsTheMemberWalkUnlessNotStoppable)
     EXPECT_EQ(engine_.CountCalls("14 "), 1);
     EXPECT_NE(log_.find("C:\\s.zip - archive contains infected objects - Scanning interrupted by user!\n"),
               std::string::npos);
-
-    config::RunFlags().notStoppable = true;
-    FakeEngine engine;
-    engine.Add("C:\\s.zip", archive);
-    FileScanner scanner(engine, actions_, counters_, settings_, nullptr, {});
-    scanner.Hooks().stopRequested = [] { return true; };
-    scanner.Hooks().log = [](const std::string&) {};
-    scanner.ScanFile("C:\\s.zip", 1);
-    EXPECT_EQ(engine.CountCalls("14 "), 2);
 }
 
 TEST_F(FileScannerTest, ProgressAndFolderAreSentAfterEachObject)

@@ -37,6 +37,8 @@ int32_t FakeEngine::ScanFile(int32_t cureAllowed, int32_t heuristic, const std::
 {
     calls.push_back("4 " + std::to_string(cureAllowed) + " " + std::to_string(heuristic) + " " + path + " " +
                     std::to_string(size));
+    if (duringScan)
+        duringScan();
     auto found = files_.find(path);
     if (found == files_.end())
         return -1;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,6 +53,8 @@ public:
 
     // Names the engine must be handed instead of a long name.
     std::map<std::string, std::string> shortNames;
+    // Runs inside every command 4, as the engine's calls of its services would.
+    std::function<void()> duringScan;
     std::vector<std::string> calls;
     int openLevels = 0;     // 12 minus 15
     int registered = 0;     // current objects opened ("register") minus closed ("drop")

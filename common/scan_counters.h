@@ -34,6 +34,7 @@ class ScanCounters {
 public:
     Statistics& Current() { return current_; }
     Statistics& RunTotal() { return runTotal_; }
+    const Statistics& RunTotal() const { return runTotal_; }
     // Index 0 is drive A. Out-of-range indexes are the caller's fault.
     VolumeInfo& Drive(int index) { return drives_[static_cast<size_t>(index)]; }
     const VolumeInfo& Drive(int index) const { return drives_[static_cast<size_t>(index)]; }

@@ -2,6 +2,7 @@
 #include "core/actions/scan_actions.h"
 
 #include "config/main_settings.h"
+#include "core/engine/engine_api.h"
 #include "i18n/message_ids.h"
 #include "i18n/message_table.h"
 
@@ -42,7 +43,7 @@ ActionOutcome ScanActions::Report(const ActionRequest& request)
 {
     ActionOutcome outcome;
     outcome.actionInEffect = config::kActionReport;
-    if (request.result != -1 && (request.result & 0x10) != 0) {
+    if (request.result != -1 && (request.result & engine::kResCannotCure) != 0) {
         if (playErrorSound)
             playErrorSound();
         outcome.logText = std::string(" ") + i18n::Message(i18n::kMsgLogIncurable);
@@ -56,7 +57,7 @@ ActionOutcome ScanActions::Ignore(const ActionRequest& request)
     ActionOutcome outcome;
     outcome.actionInEffect = config::kActionIgnore;
     outcome.logText = std::string(" ") + i18n::Message(i18n::kMsgLogIgnored);
-    outcome.addBits = 0x4000000;
+    outcome.addBits = engine::kResIgnored;
     counters_.Count(request.path, [](Statistics& statistics) { ++statistics.Ignored; });
     return outcome;
 }

@@ -41,9 +41,9 @@ public:
 
     ActionOutcome Apply(const ActionRequest& request);
 
-    // After the action, for a result with 0x40: cure a copy of the object and
-    // have it replace the object at the restart. Here nothing is done: the
-    // result and the texts stay as they are.
+    // After the action, for a cure the engine could not write in place: cure a
+    // copy of the object and have it replace the object at the restart. Here
+    // nothing is done: the result and the texts stay as they are.
     virtual void CureCopy(const std::string& path, int32_t* result, std::string* logText, std::string* columnText);
 
     // The error sound (an incurable object that is only reported).

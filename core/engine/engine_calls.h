@@ -2,9 +2,9 @@
 // What the per-file scan asks of the engine and of the engine's file
 // services: scan a file (command 4), walk a container (11 to 15), fetch the
 // detection (18), take the detection the detection service kept for the
-// current object, register and drop the current object, and find the name
-// under which a file can be opened. The Win32 program drives the mapped
-// engine (engine_calls_win32.h); tests script a fake one.
+// current object, and open and close the current object (only through a
+// CurrentObject scope, current_object.h). The Win32 program drives the
+// mapped engine (engine_calls_win32.h); tests script a fake one.
 // Platform-independent.
 #pragma once
 
@@ -20,6 +20,8 @@ struct ServiceDetection {
     int32_t kind = 0;
     int32_t flags = 0;
 };
+
+class CurrentObject;
 
 class EngineCalls {
 public:
@@ -43,18 +45,24 @@ public:
     // The detection service's kept detection (taken: a second call answers false).
     virtual bool TakeServiceDetection(ServiceDetection* detection) = 0;
 
-    // The file service's current object.
-    virtual void RegisterCurrentObject(const std::string& path) = 0;
-    virtual void DropCurrentObject() = 0;
-
-    // The name to hand to the engine: `path` when it opens for reading (or is
-    // refused for access), else its short name when the folder lists the file
-    // under that long name, else `path`. An implementation may keep the file
-    // it opened as the current object for the engine.
-    virtual std::string ReadableName(const std::string& path) = 0;
-
     // Member names come in the OEM code page; the program's texts are ANSI.
     virtual std::string MemberNameToAnsi(const std::string& oemName) { return oemName; }
+
+protected:
+    friend class CurrentObject;
+
+    // The file service's current object. Opens `path` for reading and
+    // registers it, so the engine's own open of that name returns this open
+    // file; when `path` is registered and open already, that open is taken
+    // over. `name` receives the name to hand to the engine: `path` when it
+    // opens (or is refused for access), else its short name when its folder
+    // lists the file under that long name (registered, for the engine to open
+    // itself), else `path`. Returns the registration, for CloseCurrentObject.
+    virtual uint64_t OpenCurrentObject(const std::string& path, std::string* name) = 0;
+    // Closes the current object when it is still `registration`.
+    virtual void CloseCurrentObject(uint64_t registration) = 0;
+    // The platform's handle of the open file while `registration` is current; null otherwise.
+    virtual void* CurrentObjectHandle(uint64_t /*registration*/) { return nullptr; }
 };
 
 }  // namespace zorva::engine

@@ -19,6 +19,21 @@ bool HaveEngine()
     return EngineLoaded(TheEngine());
 }
 
+// The short name of a file its folder lists under the long name `path`; else `path`.
+std::string ShortNameOf(const std::string& path)
+{
+    WIN32_FIND_DATAA entry{};
+    HANDLE find = FindFirstFileA(path.c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE)
+        return path;
+    FindClose(find);
+    const size_t slash = path.find_last_of("\\/");
+    const std::string longName = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (entry.cAlternateFileName[0] == '\0' || lstrcmpiA(entry.cFileName, longName.c_str()) != 0)
+        return path;
+    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + entry.cAlternateFileName;
+}
+
 }  // namespace
 
 int32_t Win32EngineCalls::ScanFile(int32_t cureAllowed, int32_t heuristic, const std::string& path, uint32_t size)
@@ -81,33 +96,23 @@ bool Win32EngineCalls::TakeServiceDetection(ServiceDetection* detection)
     return true;
 }
 
-void Win32EngineCalls::RegisterCurrentObject(const std::string& path)
+uint64_t Win32EngineCalls::OpenCurrentObject(const std::string& path, std::string* name)
 {
-    engine::RegisterCurrentObject(path, 0);
-}
-
-void Win32EngineCalls::DropCurrentObject()
-{
-    engine::DropCurrentObject();
-}
-
-std::string Win32EngineCalls::ReadableName(const std::string& path)
-{
-    // Opened through the file service and kept as the current object: the
-    // engine reads through this same open file instead of opening it again.
     uint32_t error = 0;
-    if (engine::OpenCurrentObject(path, &error) || error == ERROR_ACCESS_DENIED)
-        return path;
-    WIN32_FIND_DATAA entry{};
-    HANDLE find = FindFirstFileA(path.c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE)
-        return path;
-    FindClose(find);
-    const size_t slash = path.find_last_of("\\/");
-    const std::string longName = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (entry.cAlternateFileName[0] == '\0' || lstrcmpiA(entry.cFileName, longName.c_str()) != 0)
-        return path;
-    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + entry.cAlternateFileName;
+    *name = engine::OpenCurrentObject(path, &error) || error == ERROR_ACCESS_DENIED ? path : ShortNameOf(path);
+    // The file opened above stays registered; any other name is registered
+    // for the engine to open itself.
+    return engine::RegisterCurrentObject(*name, 0);
+}
+
+void Win32EngineCalls::CloseCurrentObject(uint64_t registration)
+{
+    engine::DropCurrentObject(registration);
+}
+
+void* Win32EngineCalls::CurrentObjectHandle(uint64_t registration)
+{
+    return engine::CurrentObjectHandle(registration);
 }
 
 std::string Win32EngineCalls::MemberNameToAnsi(const std::string& oemName)

@@ -17,10 +17,12 @@ public:
     void CloseContainer(uint8_t* memberRecord) override;
     int32_t FetchDetection(char* name) override;
     bool TakeServiceDetection(ServiceDetection* detection) override;
-    void RegisterCurrentObject(const std::string& path) override;
-    void DropCurrentObject() override;
-    std::string ReadableName(const std::string& path) override;
     std::string MemberNameToAnsi(const std::string& oemName) override;
+
+protected:
+    uint64_t OpenCurrentObject(const std::string& path, std::string* name) override;
+    void CloseCurrentObject(uint64_t registration) override;
+    void* CurrentObjectHandle(uint64_t registration) override;
 };
 
 }  // namespace zorva::engine

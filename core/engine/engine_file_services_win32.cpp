@@ -26,12 +26,14 @@ struct FileObject {
 // Live file objects, the current object and the temporary-name counter.
 std::recursive_mutex g_filesLock;
 std::set<FileObject*> g_files;
-struct CurrentObject {
+struct CurrentSlot {
     bool registered = false;
     std::string name;
     int32_t mode = 0;
     FileObject* file = nullptr;
+    uint64_t registration = 0;
 } g_current;
+uint64_t g_lastRegistration = 0;
 uint32_t g_temporaryCounter = 0;
 DWORD g_lastServiceError = 0;
 ServiceShieldFiles g_plainShield;
@@ -464,16 +466,18 @@ void SetShieldFiles(ServiceShieldFiles* shield)
     g_shield = shield != nullptr ? shield : &g_plainShield;
 }
 
-void RegisterCurrentObject(const std::string& name, int32_t mode)
+uint64_t RegisterCurrentObject(const std::string& name, int32_t mode)
 {
     std::lock_guard<std::recursive_mutex> hold(g_filesLock);
     // Registered already (OpenCurrentObject): the open file stays for the engine.
     if (g_current.registered && g_current.mode == mode && g_current.name == name)
-        return;
+        return g_current.registration;
     DropCurrentObject();
     g_current.registered = true;
     g_current.name = name;
     g_current.mode = mode;
+    g_current.registration = ++g_lastRegistration;
+    return g_current.registration;
 }
 
 bool OpenCurrentObject(const std::string& name, uint32_t* error)
@@ -492,19 +496,28 @@ bool OpenCurrentObject(const std::string& name, uint32_t* error)
     return true;
 }
 
-void* CurrentObjectHandle()
+void* CurrentObjectHandle(uint64_t registration)
 {
     std::lock_guard<std::recursive_mutex> hold(g_filesLock);
-    return g_current.file != nullptr ? g_current.file->handle : nullptr;
+    if (!g_current.registered || g_current.registration != registration || g_current.file == nullptr)
+        return nullptr;
+    return g_current.file->handle;
 }
 
 void DropCurrentObject()
 {
     std::lock_guard<std::recursive_mutex> hold(g_filesLock);
     FileObject* file = g_current.file;
-    g_current = CurrentObject{};
+    g_current = CurrentSlot{};
     if (file != nullptr)
         Destroy(file);
+}
+
+void DropCurrentObject(uint64_t registration)
+{
+    std::lock_guard<std::recursive_mutex> hold(g_filesLock);
+    if (g_current.registered && g_current.registration == registration)
+        DropCurrentObject();
 }
 
 uint32_t LastServiceError()

@@ -22,18 +22,24 @@ namespace zorva::engine {
 // Points the file entries of `entries` (kServiceCount of them) at their services.
 void InstallFileServices(ServiceEntry* entries);
 
-// The scan job: register the object it is about to hand to the engine, and
-// drop it afterwards (closes the cached file object, if one was opened).
-void RegisterCurrentObject(const std::string& name, int32_t mode);
-void DropCurrentObject();
+// The current object. Only the engine client opens, registers and closes it
+// (Win32EngineCalls, on behalf of a CurrentObject scope); the engine's tests
+// drive it directly. Each registration of a new name or mode gets a number of
+// its own.
+// Registers `name` and `mode` (dropping another registered object); returns
+// the registration. Registered already: nothing changes, the same number.
+uint64_t RegisterCurrentObject(const std::string& name, int32_t mode);
 // Registers `name` for reading and opens it now, as the engine's open would:
 // the engine then reads through this one open file. False with the
 // platform's error when it cannot be opened (nothing stays registered).
 bool OpenCurrentObject(const std::string& name, uint32_t* error);
-// The platform handle of the current object's open file (null when none is
-// open). It stays valid until the object is dropped or another is registered;
-// for the thread that registered it.
-void* CurrentObjectHandle();
+// Drops the registration and closes its open file (if one was opened); the
+// second form only while `registration` is the current one.
+void DropCurrentObject();
+void DropCurrentObject(uint64_t registration);
+// The platform handle of the open file while `registration` is current;
+// null otherwise. For the thread that registered it.
+void* CurrentObjectHandle(uint64_t registration);
 // The platform error of the last rename or delete service, for the action report.
 uint32_t LastServiceError();
 

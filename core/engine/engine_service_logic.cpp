@@ -26,6 +26,32 @@ std::atomic<bool> g_memoryProgress{false};
 std::atomic<uint32_t> g_progress{0};
 ServicePlatformDefaults g_platform;
 std::atomic<RestartScheduler> g_restartScheduler{nullptr};
+std::mutex g_jobLock;  // the running job's settings
+std::shared_ptr<const config::JobSettings> g_job;
+
+// What the services answer from: the running job's settings, else (no job
+// runs) the process's own. Holds the job's copy while it is read.
+class ServiceSettings {
+public:
+    ServiceSettings()
+    {
+        std::lock_guard<std::mutex> hold(g_jobLock);
+        job_ = g_job;
+    }
+    const config::ZorvaMainSettings& Scan() const
+    {
+        return job_ != nullptr ? job_->scan : config::CurrentScanSettings();
+    }
+    bool PromptsOff() const { return job_ != nullptr ? job_->promptsOff : config::RunFlags().PromptsOff(); }
+    bool LogPacked() const { return job_ != nullptr ? job_->logPacked : config::Settings().LogPacked != 0; }
+    std::string TemporaryFolder() const
+    {
+        return job_ != nullptr ? job_->temporaryFolder : config::RunState().temporaryFolder;
+    }
+
+private:
+    std::shared_ptr<const config::JobSettings> job_;
+};
 
 char Lower(char c)
 {
@@ -56,7 +82,7 @@ EngineServiceHooks DefaultHooks()
         std::lock_guard<std::mutex> hold(g_lock);
         g_temporaryFiles.push_back(name);
     };
-    hooks.temporaryFolder = [] { return config::RunState().temporaryFolder; };
+    hooks.temporaryFolder = [] { return ServiceSettings().TemporaryFolder(); };
     hooks.fetchDetection = [](char* name) {
         return g_platform.fetchDetection ? g_platform.fetchDetection(name) : 0;
     };
@@ -142,7 +168,8 @@ bool PathContainsFolder(const std::string& path, const std::string& folder)
 
 int32_t CureAnswerFromSettings(int32_t kind)
 {
-    const config::ZorvaMainSettings& settings = config::CurrentScanSettings();
+    const ServiceSettings now;
+    const config::ZorvaMainSettings& settings = now.Scan();
     int action = config::kActionReport;
     switch (kind) {
         case kKindInfected:
@@ -173,6 +200,20 @@ int32_t CureAnswerFromSettings(int32_t kind)
             return 0;
     }
     return action == config::kActionCure ? 1 : 0;
+}
+
+ServiceJobScope::ServiceJobScope(const config::JobSettings& job)
+{
+    auto copy = std::make_shared<const config::JobSettings>(job);
+    std::lock_guard<std::mutex> hold(g_jobLock);
+    previous_ = std::move(g_job);
+    g_job = std::move(copy);
+}
+
+ServiceJobScope::~ServiceJobScope()
+{
+    std::lock_guard<std::mutex> hold(g_jobLock);
+    g_job = std::move(previous_);
 }
 
 EngineServiceHooks& ServiceHooks()
@@ -283,7 +324,7 @@ int32_t AnswerQuestion(int32_t kind)
         case 4:
             return 1;
         case kAskEmailFiles:
-            return config::CurrentScanSettings().CheckEMailFiles;
+            return ServiceSettings().Scan().CheckEMailFiles;
         default:
             return 0;
     }
@@ -291,10 +332,11 @@ int32_t AnswerQuestion(int32_t kind)
 
 int32_t PackedObjectFound(const char* packer, int32_t kind, const char* object)
 {
-    if (!config::CurrentScanSettings().CheckPackedFiles)
+    const ServiceSettings now;
+    if (!now.Scan().CheckPackedFiles)
         return 0;
     const char* words = i18n::Message(kind == kImmunizedBy ? i18n::kMsgImmunizedBy : i18n::kMsgPackedBy);
-    if (config::Settings().LogPacked)
+    if (now.LogPacked())
         LogFormat("%s %s %s\n", object != nullptr ? object : "", words, packer != nullptr ? packer : "");
     ServiceHooks().countPacked();
     return 1;

@@ -11,10 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/prompt.h"
+#include "config/job_settings.h"
 
 namespace zorva::engine {
 
@@ -54,9 +56,25 @@ bool SamePath(const std::string& a, const std::string& b);
 bool PathContainsFolder(const std::string& path, const std::string& folder);
 
 // The cure question before the actions are wired: Yes exactly when the
-// detection kind's action setting (CurrentScanSettings) is Cure; a kind
-// outside 1, 2, 4..9 answers No.
+// detection kind's action setting (of the running job, else
+// CurrentScanSettings) is Cure; a kind outside 1, 2, 4..9 answers No.
 int32_t CureAnswerFromSettings(int32_t kind);
+
+// While a scan job runs, the services answer from the settings it took at
+// its start (the cure question's action settings, mail files, packed objects
+// and their log line, prompts off, the temporary folder); outside a job, at
+// start-up and at exit, from the process's own. The job holds one of these
+// for its length.
+class ServiceJobScope {
+public:
+    explicit ServiceJobScope(const config::JobSettings& job);
+    ~ServiceJobScope();
+    ServiceJobScope(const ServiceJobScope&) = delete;
+    ServiceJobScope& operator=(const ServiceJobScope&) = delete;
+
+private:
+    std::shared_ptr<const config::JobSettings> previous_;
+};
 
 // Hooks: replaced by the parts that own them (and by tests); Reset restores
 // the defaults.

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
-#include "config/command_line/run_flags.h"
-#include "config/process_settings.h"
+#include "core/engine/current_object.h"
 #include "core/engine/engine_api.h"
 #include "core/scan/result_texts.h"
 #include "i18n/message_ids.h"
@@ -22,10 +22,6 @@ using engine::kMemberDataWanted;
 using engine::kMemberNameCapacity;
 using engine::kMemberNameOffset;
 using engine::kMemberRecordSize;
-
-constexpr int32_t kContainerBit = 0x1000;
-constexpr int32_t kNoMoreMembers = 0x8000;
-constexpr int32_t kNotEnoughMemory = 0x10000;
 
 std::string Text(uint32_t message)
 {
@@ -43,11 +39,6 @@ std::string FillIn(uint32_t message, const std::string& value)
     return text;
 }
 
-bool Debugging()
-{
-    return config::RunFlags().debugLevel != 0;
-}
-
 uint32_t LoadLe32(const uint8_t* bytes)
 {
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
@@ -62,7 +53,7 @@ int32_t SummaryContribution(int32_t memberResult, bool ignored)
 {
     if (memberResult == -1)
         return 0;
-    int32_t bits = memberResult & ~(kIgnoredBit | kNoMoreMembers);
+    int32_t bits = memberResult & ~(kIgnoredBit | engine::kResNoMoreMembers);
     if (ignored)
         bits &= ~kDetectionBits;
     return bits;
@@ -71,16 +62,15 @@ int32_t SummaryContribution(int32_t memberResult, bool ignored)
 }  // namespace
 
 FileScanner::FileScanner(engine::EngineCalls& engine, actions::ScanActions& actions, ScanCounters& counters,
-                         const config::ZorvaMainSettings& settings, notify::JobWindow* window,
-                         notify::ControllerLink* controller)
-    : engine_(engine), actions_(actions), counters_(counters), settings_(settings), window_(window),
-      controller_(controller)
+                         const config::JobSettings& job, notify::JobWindow* window, std::vector<OutcomeSink*> sinks)
+    : engine_(engine), actions_(actions), counters_(counters), job_(job), settings_(job.scan), window_(window),
+      sinks_(std::move(sinks))
 {
 }
 
 int32_t FileScanner::ScanFile(const std::string& path, uint64_t size)
 {
-    if (config::RunFlags().debugLevel > 1 && hooks_.writeDebugFile)
+    if (job_.debugLevel > 1 && hooks_.writeDebugFile)
         hooks_.writeDebugFile(path);
     const std::string absolute = hooks_.makeAbsolute ? hooks_.makeAbsolute(path) : path;
     if (absolute.size() >= kMaxScanPathLength) {
@@ -89,16 +79,15 @@ int32_t FileScanner::ScanFile(const std::string& path, uint64_t size)
     }
     if (hooks_.isExcluded && hooks_.isExcluded(absolute))
         return 0;
-    const std::string engineName = engine_.ReadableName(absolute);
     if (window_ != nullptr)
         window_->SetStatusText(notify::kStatusActivity, absolute, true);
 
     // The engine takes 32-bit sizes; a larger file is handed over as the largest.
     const uint32_t size32 = size > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
-    const int32_t first = ScanPass(absolute, engineName, size32);
+    const int32_t first = ScanPass(absolute, size32);
     int32_t result = first;
     for (int pass = 1; pass < kMaxCurePasses && ShouldScanAgain(result); ++pass) {
-        const int32_t later = ScanPass(absolute, engineName, 0);
+        const int32_t later = ScanPass(absolute, 0);
         result = CureLoopResult(first, later);
         if (later == 0)
             break;
@@ -108,14 +97,17 @@ int32_t FileScanner::ScanFile(const std::string& path, uint64_t size)
         hooks_.addRunResult(RunMaskWord(result));
     if (hooks_.objectFinished)
         hooks_.objectFinished(absolute);
-    if (controller_ != nullptr)
-        controller_->SendFolderOf(absolute);
+    for (OutcomeSink* sink : sinks_)
+        sink->FileDone(absolute);
     return result;
 }
 
-int32_t FileScanner::ScanPass(const std::string& path, const std::string& engineName, uint32_t size)
+int32_t FileScanner::ScanPass(const std::string& path, uint32_t size)
 {
-    engine_.RegisterCurrentObject(engineName);
+    // Open for the engine for this pass (the walk may have opened it already
+    // to list its streams); the engine is handed the name that opens.
+    const engine::CurrentObject object(engine_, path);
+    const std::string& engineName = object.Name();
     ForgetServiceDetection();
     const int32_t cureAllowed = settings_.InfectedFiles == config::kActionCure ? 1 : 0;
     const int32_t heuristic = settings_.HeuristicAnalysis;
@@ -124,7 +116,7 @@ int32_t FileScanner::ScanPass(const std::string& path, const std::string& engine
     bool hasKept = engine_.TakeServiceDetection(&kept);
     if (result == 0 && hasKept && !kept.name.empty())
         result = kept.flags;
-    if (result == (0x40 | 0x1)) {
+    if (result == static_cast<int32_t>(engine::kResCureNotWritable | engine::kResDetected1)) {
         // The cure could not be written while the file is referenced as a
         // startup object: repair the references, then let the engine try again.
         if (hooks_.repairStartupReferences)
@@ -140,7 +132,7 @@ int32_t FileScanner::ScanPass(const std::string& path, const std::string& engine
     const Detection detection = FetchDetection(result, hasKept ? &kept : nullptr, origin);
 
     ContainerWalk walk;
-    const bool container = result != -1 && (result & kContainerBit) != 0;
+    const bool container = result != -1 && (result & engine::kResContainer) != 0;
     if (container) {
         walk = WalkContainer(path, engineName, 0);
         result = MergeContainerSummary(result, walk.summary);
@@ -151,9 +143,7 @@ int32_t FileScanner::ScanPass(const std::string& path, const std::string& engine
         ++statistics.Scanned;
         statistics.bytesScanned += size;
     });
-    result = ReportObject(Subject{path, 0}, result, detection, container ? &walk : nullptr);
-    engine_.DropCurrentObject();
-    return result;
+    return ReportObject(Subject{path, 0}, result, detection, container ? &walk : nullptr);
 }
 
 FileScanner::Detection FileScanner::FetchDetection(int32_t result, const engine::ServiceDetection* kept, bool origin)
@@ -162,7 +152,7 @@ FileScanner::Detection FileScanner::FetchDetection(int32_t result, const engine:
     if (!HasDetection(result))
         return detection;
     detection.fetched = true;
-    if (((result & 0x4) != 0 || origin) && kept != nullptr && !kept->name.empty()) {
+    if (((result & engine::kResDetected4) != 0 || origin) && kept != nullptr && !kept->name.empty()) {
         detection.kind = kept->kind;
         detection.name = kept->name;
         return detection;
@@ -184,15 +174,15 @@ FileScanner::ContainerWalk FileScanner::WalkContainer(const std::string& path, c
         // the engine's own bookkeeping of levels stays paired.
         engine_.OpenContainer(0);
         engine_.CloseContainer(record.get());
-        walk.summary |= kNotEnoughMemory;
+        walk.summary |= engine::kResNoMemory;
         return walk;
     }
-    if (config::Settings().LogArchived != 0)
+    if (job_.logArchived)
         Log(path + " " + Text(i18n::kMsgLogArchive) + "\n");
     walk.choice = ChooseContainer(engine_.ContainerType(engineName), settings_);
     int32_t step = engine_.OpenContainer(walk.choice.unpack);
     if (step != 0 && step != -1)
-        walk.summary |= step & ~kNoMoreMembers;
+        walk.summary |= step & ~engine::kResNoMoreMembers;
 
     const int32_t bytesWanted =
         settings_.ScanFiles == config::kScanByFormat ? static_cast<int32_t>(kMemberDataWanted) : 0;
@@ -206,7 +196,7 @@ FileScanner::ContainerWalk FileScanner::WalkContainer(const std::string& path, c
         step = engine_.NextMember(record.get(), bytesWanted);
         if (step != 0) {
             if (step != -1)
-                walk.summary |= step & ~kNoMoreMembers;
+                walk.summary |= step & ~engine::kResNoMoreMembers;
             break;
         }
         const uint32_t size = LoadLe32(record.get());
@@ -228,7 +218,7 @@ FileScanner::ContainerWalk FileScanner::WalkContainer(const std::string& path, c
         const bool hasKept = engine_.TakeServiceDetection(&kept);
         const Detection detection = FetchDetection(memberResult, hasKept ? &kept : nullptr, false);
         ContainerWalk nested;
-        const bool container = memberResult != -1 && (memberResult & kContainerBit) != 0;
+        const bool container = memberResult != -1 && (memberResult & engine::kResContainer) != 0;
         if (container) {
             nested = WalkContainer(fullName, engineFullName, depth + 1);
             memberResult = MergeContainerSummary(memberResult, nested.summary);
@@ -249,19 +239,19 @@ int32_t FileScanner::ReportObject(const Subject& subject, int32_t result, const 
                                   const ContainerWalk* container)
 {
     const bool member = subject.depth > 0;
-    const config::ProcessSettings& process = config::Settings();
+    ObjectOutcome outcome;
+    outcome.path = subject.path;
+    outcome.depth = subject.depth;
+    outcome.detected = detection.fetched;
+    outcome.kind = detection.kind;
+    outcome.name = detection.name;
     std::string line = subject.path;
     std::string status = subject.path;
-    std::string nameColumn;
-    std::string actionText;
-    bool ignored = false;
-    bool listed = false;
     bool logged = false;
-    bool summary = false;
 
     if (result != 0 && result != -1 && detection.fetched) {
-        ignored = IsIgnoredDetection(settings_, detection.kind);
-        if (!ignored) {
+        outcome.ignored = IsIgnoredDetection(settings_, detection.kind);
+        if (!outcome.ignored) {
             const bool curePromptSounded = detection.kind == engine::kKindInfected &&
                                            settings_.InfectedFiles == config::kActionCure &&
                                            settings_.PromptOnAction != 0;
@@ -285,7 +275,7 @@ int32_t FileScanner::ReportObject(const Subject& subject, int32_t result, const 
         texts += detection.name;
         line += texts;
         status += texts;
-        nameColumn = NameColumnText(detection.kind, detection.name);
+        outcome.nameColumn = NameColumnText(detection.kind, detection.name);
 
         actions::ActionRequest request;
         request.path = subject.path;
@@ -293,15 +283,16 @@ int32_t FileScanner::ReportObject(const Subject& subject, int32_t result, const 
         request.result = result;
         request.statusText = status;
         request.member = member;
-        if (ignored)
+        if (outcome.ignored)
             request.action = config::kActionIgnore;
         else
             request.action = member ? config::kActionReport : ActionForKind(settings_, detection.kind);
-        const actions::ActionOutcome outcome = actions_.Apply(request);
-        line += outcome.logText;
-        actionText = outcome.columnText;
-        result |= outcome.addBits;
-        listed = !ignored;
+        const actions::ActionOutcome done = actions_.Apply(request);
+        line += done.logText;
+        outcome.actionText = done.columnText;
+        outcome.actionInEffect = done.actionInEffect;
+        result |= done.addBits;
+        outcome.listed = !outcome.ignored;
         logged = true;
     }
 
@@ -319,18 +310,17 @@ int32_t FileScanner::ReportObject(const Subject& subject, int32_t result, const 
         request.member = member;
         request.container = true;
         request.archive = container->choice.containerClass != ContainerClass::kContainer;
-        const actions::ActionOutcome outcome = actions_.Apply(request);
-        line += outcome.logText;
-        result |= outcome.addBits;
-        if (hooks_.containerAlert)
-            hooks_.containerAlert(subject.path, result, outcome.actionInEffect);
-        if (!listed) {
-            nameColumn = Text(container->choice.listMessage);
-            actionText = outcome.columnText;
+        const actions::ActionOutcome done = actions_.Apply(request);
+        line += done.logText;
+        result |= done.addBits;
+        outcome.actionInEffect = done.actionInEffect;
+        if (!outcome.listed) {
+            outcome.nameColumn = Text(container->choice.listMessage);
+            outcome.actionText = done.columnText;
         }
-        listed = true;
+        outcome.listed = true;
+        outcome.containerSummary = true;
         logged = true;
-        summary = true;
     }
 
     bool errorTexts = false;
@@ -339,9 +329,9 @@ int32_t FileScanner::ReportObject(const Subject& subject, int32_t result, const 
         line += texts;
         status += texts;
         errorTexts = !texts.empty();
-        if (result != -1 && (result & 0x40) != 0)
-            actions_.CureCopy(subject.path, &result, &line, &actionText);
-    } else if (process.LogScanned != 0 || process.LogArchived != 0) {
+        if (result != -1 && (result & engine::kResCureNotWritable) != 0)
+            actions_.CureCopy(subject.path, &result, &line, &outcome.actionText);
+    } else if (job_.logScanned || job_.logArchived) {
         const MemberTexts texts = MemberErrorTexts(result);
         line += texts.log;
         status += texts.status;
@@ -350,37 +340,20 @@ int32_t FileScanner::ReportObject(const Subject& subject, int32_t result, const 
     logged = logged || errorTexts;
     // "- OK" only for an object that was read and found clean: a failure or
     // an error text must not be followed by it.
-    if (!detection.fetched && !summary && !errorTexts && result != -1 && process.LogScanned != 0) {
+    if (!detection.fetched && !outcome.containerSummary && !errorTexts && result != -1 && job_.logScanned) {
         line += " " + Text(i18n::kMsgLogOk);
         logged = true;
     }
 
+    const std::string debugSuffix = job_.debugLevel != 0 ? DebugResultSuffix(result) : std::string();
+    outcome.result = result;
     if (logged)
-        Log(line + (Debugging() ? DebugResultSuffix(result) : std::string()) + "\n");
-    if (ignored)
-        return result;
-
-    if (window_ != nullptr) {
-        window_->SetStatusText(notify::kStatusDetections, std::to_string(TotalDetections(counters_.RunTotal())),
-                               false);
-        window_->SetStatusText(notify::kStatusScanned, std::to_string(counters_.RunTotal().Scanned), false);
-        window_->RefreshStatistics();
-    }
-    if (!listed)
-        return result;
-    if (window_ != nullptr) {
-        notify::ReportRow row;
-        row.objectPath = subject.path;
-        row.nameColumn = nameColumn + (Debugging() ? DebugResultSuffix(result) : std::string());
-        row.actionText = actionText;
-        row.kind = detection.fetched ? detection.kind : 0;
-        row.resultWord = result;
-        row.depth = subject.depth;
-        row.container = summary;
-        window_->AddReportRow(row);
-    }
-    if (detection.fetched && controller_ != nullptr)
-        controller_->SendDetection(subject.path, detection.name, member ? -1 : result, detection.kind);
+        outcome.logText = line + debugSuffix + "\n";
+    outcome.statusText = status;
+    if (outcome.listed)
+        outcome.nameColumn += debugSuffix;
+    for (OutcomeSink* sink : sinks_)
+        sink->Report(outcome);
     return result;
 }
 
@@ -395,8 +368,6 @@ void FileScanner::ForgetServiceDetection()
 
 bool FileScanner::StopRequested() const
 {
-    if (config::RunFlags().notStoppable)
-        return false;
     return hooks_.stopRequested && hooks_.stopRequested();
 }
 

@@ -1,25 +1,28 @@
 // core/scan/file_scanner.h
 // FileScanner: the per-file scan. For every file (or named stream) the walk
 // hands over it runs the engine, fetches the detection, walks the members of
-// a container (recursively), builds the report line, the status text and the
-// report-list row, counts, applies the action of the detection kind, and
-// scans the file again while the engine keeps curing it. What lies outside
-// (the walk's exclusions and member filter, the progress sent after each
-// object, the exit code's result mask, sounds, the startup-reference repair,
-// alert files) comes in as hooks; every hook may be left empty.
+// a container (recursively), counts, applies the action of the detection
+// kind, builds one ObjectOutcome per reported object and hands it to every
+// reporting channel (OutcomeSink), and scans the file again while the engine
+// keeps curing it. What lies outside (the walk's exclusions and member filter,
+// the progress sent after each object, the exit code's result mask, sounds,
+// the startup-reference repair) comes in as hooks; every hook may be left
+// empty.
 // Platform-independent.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
-#include "config/main_settings.h"
-#include "core/notify/controller_link.h"
+#include "config/job_settings.h"
 #include "core/notify/job_window.h"
 #include "core/scan/detection_kinds.h"
+#include "core/engine/engine_api.h"
 #include "core/engine/engine_calls.h"
 #include "core/scan/file_scan_handler.h"
+#include "core/scan/object_outcome.h"
 #include "core/actions/scan_actions.h"
 #include "common/scan_counters.h"
 
@@ -46,19 +49,18 @@ struct FileScannerHooks {
     std::function<void(const std::string& path)> objectFinished;
     // The run's result mask (the process exit code).
     std::function<void(int32_t word)> addRunResult;
-    // The scan job's stop flag (the NS option is applied here).
+    // The job's stop request, as the walk takes it (under NS never).
     std::function<bool()> stopRequested;
     // Path resolution; the path as given when empty.
     std::function<std::string(const std::string& path)> makeAbsolute;
     // DBG above 1: the debug file keeps the name of the object handed to the engine.
     std::function<void(const std::string& path)> writeDebugFile;
-    // The engine could not write its cure in place (result 0x41): the file's
-    // startup references are repaired before it is scanned again.
+    // The engine found an infection whose cure it could not write in place:
+    // the file's startup references are repaired before it is scanned again.
     std::function<void(const std::string& path)> repairStartupReferences;
-    // A container whose members hold detections: the alert file and the agent.
-    std::function<void(const std::string& path, int32_t result, int actionInEffect)> containerAlert;
     std::function<void()> playAlertSound;
-    // Log text (the process's report sink when empty).
+    // The scan's own log lines, besides the objects' (the process's report
+    // sink when empty): a path too long, a container opened under LogArchived.
     std::function<void(const std::string& text)> log;
     // A detection kind the report texts do not know.
     std::function<void(int32_t kind)> internalError;
@@ -66,11 +68,11 @@ struct FileScannerHooks {
 
 class FileScanner : public FileScanHandler {
 public:
-    // `settings` is the job's copy of the scan settings; `window` and
-    // `controller` may be null (nothing shown, nothing sent).
+    // `job` is the job's settings; `window` (the activity text, the restore
+    // of the main window) may be null. `sinks` get every reported object, in
+    // their order.
     FileScanner(engine::EngineCalls& engine, actions::ScanActions& actions, ScanCounters& counters,
-                const config::ZorvaMainSettings& settings, notify::JobWindow* window,
-                notify::ControllerLink* controller);
+                const config::JobSettings& job, notify::JobWindow* window, std::vector<OutcomeSink*> sinks);
 
     FileScannerHooks& Hooks() { return hooks_; }
 
@@ -86,7 +88,7 @@ private:
         std::string name;
     };
     struct ContainerWalk {
-        int32_t summary = 0x1000;
+        int32_t summary = engine::kResContainer;
         ContainerChoice choice;
         bool stopped = false;
     };
@@ -95,7 +97,7 @@ private:
         int depth = 0;     // 0 for a file
     };
 
-    int32_t ScanPass(const std::string& path, const std::string& engineName, uint32_t size);
+    int32_t ScanPass(const std::string& path, uint32_t size);
     Detection FetchDetection(int32_t result, const engine::ServiceDetection* kept, bool origin);
     ContainerWalk WalkContainer(const std::string& path, const std::string& engineName, int depth);
     int32_t ReportObject(const Subject& subject, int32_t result, const Detection& detection,
@@ -107,9 +109,10 @@ private:
     engine::EngineCalls& engine_;
     actions::ScanActions& actions_;
     ScanCounters& counters_;
-    const config::ZorvaMainSettings& settings_;
+    const config::JobSettings& job_;
+    const config::ZorvaMainSettings& settings_;  // the job's scan settings
     notify::JobWindow* window_;
-    notify::ControllerLink* controller_;
+    std::vector<OutcomeSink*> sinks_;
     FileScannerHooks hooks_;
     bool windowRestored_ = false;
 };

@@ -1,8 +1,7 @@
 // core/scan/program_scan_job.cpp
 #include "core/scan/program_scan_job.h"
 
-#include "config/process_settings.h"
-#include "core/notify/controller_link.h"
+#include "core/engine/engine_service_logic.h"
 #include "core/scan/file_filter.h"
 #include "core/scan/file_scanner.h"
 #include "common/scan_counters.h"
@@ -10,28 +9,30 @@
 
 namespace zorva::scan {
 
-void RunProgramScanJob(const std::vector<std::string>& objects, const ProgramScanJobParts& parts)
+void RunProgramScanJob(const std::vector<std::string>& objects, const config::JobSettings& job,
+                       const ProgramScanJobParts& parts)
 {
     if (parts.engine == nullptr || parts.actions == nullptr || parts.files == nullptr)
         return;
-    // Copied once: a settings page that changes them mid-job changes the next job.
-    const config::ZorvaMainSettings settings(config::CurrentScanSettings());
+    const engine::ServiceJobScope engineServices(job);
     // The member filter walks the type and mask lists with their cursors.
-    config::ZorvaMainSettings memberSettings(settings);
+    config::ZorvaMainSettings memberSettings(job.scan);
 
-    FileScanner scanner(*parts.engine, *parts.actions, TheScanCounters(), settings, parts.window,
-                        &notify::Controller());
-    ScanJobServices services;
-    services.window = parts.window;
-    services.handler = &scanner;
-    services.files = parts.files;
-    services.boot = parts.boot;
-    services.prompt = parts.prompt;
-    services.stopRequested = parts.stopRequested;
-    services.waitWhilePaused = parts.waitWhilePaused;
-    services.progress = parts.progress;
-    services.addRunResult = parts.addRunResult;
-    ZorvaScanThread worker(settings, ScanJobOptions::FromProcess(), services);
+    std::vector<OutcomeSink*> sinks;
+    for (const std::unique_ptr<OutcomeSink>& sink : parts.sinks)
+        sinks.push_back(sink.get());
+    FileScanner scanner(*parts.engine, *parts.actions, TheScanCounters(), job, parts.window, sinks);
+    ScanJobServices walk;
+    walk.window = parts.window;
+    walk.handler = &scanner;
+    walk.files = parts.files;
+    walk.boot = parts.boot;
+    walk.prompt = parts.prompt;
+    walk.stopRequested = parts.stopRequested;
+    walk.waitWhilePaused = parts.waitWhilePaused;
+    walk.progress = parts.progress;
+    walk.addRunResult = parts.addRunResult;
+    ZorvaScanThread worker(job, walk);
 
     FileScannerHooks& hooks = scanner.Hooks();
     hooks.isExcluded = [&worker](const std::string& path) { return worker.FileExcludedNow(path); };
@@ -41,7 +42,8 @@ void RunProgramScanJob(const std::vector<std::string>& objects, const ProgramSca
     };
     hooks.objectFinished = [&worker](const std::string&) { worker.FileFinished(); };
     hooks.addRunResult = parts.addRunResult;
-    hooks.stopRequested = parts.stopRequested;
+    // The walk's stop request: NS is applied there, once, for the whole job.
+    hooks.stopRequested = [&worker] { return worker.StopSignalled(); };
     hooks.writeDebugFile = parts.writeDebugFile;
 
     scanner.BeginJob();

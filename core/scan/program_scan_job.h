@@ -1,20 +1,24 @@
 // core/scan/program_scan_job.h
 // The scan job as the program runs it: the walk of the scan objects with
-// the per-file scan behind it, both working from one copy of the scan
-// settings taken when the job starts. The engine, the actions and the file
-// system come in from outside, so the same job runs against the mapped
+// the per-file scan behind it, both working from the job's settings (taken
+// when the job starts), and every reported object handed to the reporting
+// channels the caller lists. The engine, the actions, the file system and
+// the channels come in from outside, so the same job runs against the mapped
 // engine and real folders in the program and against fakes in tests.
 // Platform-independent.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "config/job_settings.h"
 #include "core/notify/job_window.h"
 #include "core/engine/engine_calls.h"
 #include "core/actions/scan_actions.h"
+#include "core/scan/object_outcome.h"
 #include "core/scan/scan_boot.h"
 #include "core/scan/scan_file_system.h"
 #include "common/prompt.h"
@@ -27,6 +31,8 @@ struct ProgramScanJobParts {
     ScanFileSystem* files = nullptr;  // required
     ScanBootSectors* boot = nullptr;
     notify::JobWindow* window = nullptr;
+    // The reporting channels, in the order each object reaches them.
+    std::vector<std::unique_ptr<OutcomeSink>> sinks;
     PromptRoutine prompt;
     // Job control's signals: stop, pause, and progress sent once not paused.
     std::function<bool()> stopRequested;
@@ -38,7 +44,9 @@ struct ProgramScanJobParts {
     std::function<void(const std::string& path)> writeDebugFile;
 };
 
-// Runs one job over `objects` with the process's current scan settings.
-void RunProgramScanJob(const std::vector<std::string>& objects, const ProgramScanJobParts& parts);
+// Runs one job over `objects` with the job's settings `job`; the engine
+// services answer from them while it runs.
+void RunProgramScanJob(const std::vector<std::string>& objects, const config::JobSettings& job,
+                       const ProgramScanJobParts& parts);
 
 }  // namespace zorva::scan

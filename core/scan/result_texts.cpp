@@ -16,22 +16,22 @@ struct BitText {
 
 // The order is the order of the texts on a report line.
 const BitText kResultTexts[] = {
-    {0x20, i18n::kMsgLogReadError},
-    {0x80 | 0x40000, i18n::kMsgLogUnpackError},
-    {0x100, i18n::kMsgLogPasswordProtected},
-    {0x20000, i18n::kMsgLogSplittedFile},
-    {0x2000, i18n::kMsgLogCrcError},
-    {0x4000, i18n::kMsgLogInvalidArchiveHeader},
+    {engine::kResReadError, i18n::kMsgLogReadError},
+    {engine::kResUnpackError | engine::kResUnpackError2, i18n::kMsgLogUnpackError},
+    {engine::kResPassword, i18n::kMsgLogPasswordProtected},
+    {engine::kResSplitArchive, i18n::kMsgLogSplittedFile},
+    {engine::kResCrcError, i18n::kMsgLogCrcError},
+    {engine::kResBadArchiveHeader, i18n::kMsgLogInvalidArchiveHeader},
 };
 
 // Member errors that mean the archive itself is damaged.
 const BitText kMemberCorruptions[] = {
-    {0x20, i18n::kMsgLogReadError},
-    {0x40, i18n::kMsgWriteError},
-    {0x80 | 0x40000, i18n::kMsgLogUnpackError},
-    {0x20000, i18n::kMsgLogSplittedFile},
-    {0x2000, i18n::kMsgLogCrcError},
-    {0x4000, i18n::kMsgLogInvalidArchiveHeader},
+    {engine::kResReadError, i18n::kMsgLogReadError},
+    {engine::kResCureNotWritable, i18n::kMsgWriteError},
+    {engine::kResUnpackError | engine::kResUnpackError2, i18n::kMsgLogUnpackError},
+    {engine::kResSplitArchive, i18n::kMsgLogSplittedFile},
+    {engine::kResCrcError, i18n::kMsgLogCrcError},
+    {engine::kResBadArchiveHeader, i18n::kMsgLogInvalidArchiveHeader},
 };
 
 void AppendText(std::string* to, uint32_t message)
@@ -69,10 +69,10 @@ MemberTexts MemberErrorTexts(int32_t result)
             AppendText(&texts.log, i18n::kMsgLogArchiveCorrupted);
         }
     }
-    if ((result & 0x100) != 0)
+    if ((result & engine::kResPassword) != 0)
         AppendText(&texts.log, i18n::kMsgLogPasswordProtected);
     texts.status = texts.log;
-    if ((result & 0x10000) != 0) {
+    if ((result & engine::kResNoMemory) != 0) {
         AppendText(&texts.log, i18n::kMsgLogNotEnoughMemory);
         AppendText(&texts.status, i18n::kMsgNotEnoughMemory);
     }
@@ -81,14 +81,14 @@ MemberTexts MemberErrorTexts(int32_t result)
 
 int32_t MergeContainerSummary(int32_t result, int32_t summary)
 {
-    if (result == 0x1000)
+    if (result == static_cast<int32_t>(engine::kResContainer))
         return summary;
-    return result | (summary & ~0x100);
+    return result | (summary & ~engine::kResPassword);
 }
 
 bool ContainerSummaryApplies(int32_t merged)
 {
-    return merged != -1 && (merged & 0x1000) != 0 && (merged & kDetectionBits) != 0 &&
+    return merged != -1 && (merged & engine::kResContainer) != 0 && (merged & kDetectionBits) != 0 &&
            (merged & (kActedUponBits | kIgnoredBit)) == 0;
 }
 
@@ -96,16 +96,17 @@ int32_t MarkCannotBeCured(int32_t result, bool originDetection)
 {
     if (result == -1)
         return result;
-    if ((result & (0x2 | 0x4)) != 0 || (result != 0 && originDetection))
-        result |= 0x10;
-    if ((result & 0x8) != 0 && (result & 0x10) != 0)
-        result &= ~0x10;
+    if ((result & (engine::kResDetected2 | engine::kResDetected4)) != 0 || (result != 0 && originDetection))
+        result |= engine::kResCannotCure;
+    if ((result & engine::kResCured) != 0 && (result & engine::kResCannotCure) != 0)
+        result &= ~engine::kResCannotCure;
     return result;
 }
 
 bool ShouldScanAgain(int32_t result)
 {
-    return result != -1 && (result & 0x8) != 0 && (result & (0x40 | kActedUponBits)) == 0;
+    return result != -1 && (result & engine::kResCured) != 0 &&
+           (result & (engine::kResCureNotWritable | kActedUponBits)) == 0;
 }
 
 int32_t CureLoopResult(int32_t firstPass, int32_t laterPass)
@@ -115,7 +116,7 @@ int32_t CureLoopResult(int32_t firstPass, int32_t laterPass)
 
 int32_t RunMaskWord(int32_t result)
 {
-    return result == -1 ? 0x20 : result;
+    return result == -1 ? static_cast<int32_t>(engine::kResReadError) : result;
 }
 
 std::string DebugResultSuffix(int32_t result)

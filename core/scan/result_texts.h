@@ -11,14 +11,16 @@
 #include <cstdint>
 #include <string>
 
+#include "core/engine/engine_api.h"
+
 namespace zorva::scan {
 
 // Bits that name a detection.
-constexpr int32_t kDetectionBits = 0x1 | 0x2 | 0x4;
+constexpr int32_t kDetectionBits = engine::kResDetectionMask;
 // Bits the actions add for an object that is gone or ignored: a cure loop or a
 // container summary does not go on with such an object.
-constexpr int32_t kActedUponBits = 0x200 | 0x400 | 0x800;
-constexpr int32_t kIgnoredBit = 0x4000000;
+constexpr int32_t kActedUponBits = engine::kResDeleted | engine::kResMoved | engine::kResRenamed;
+constexpr int32_t kIgnoredBit = engine::kResIgnored;
 
 // A real result word (not -1) with a detection bit.
 bool HasDetection(int32_t result);
@@ -47,12 +49,13 @@ int32_t MergeContainerSummary(int32_t result, int32_t summary);
 // detection that no action removed, renamed, moved or ignored.
 bool ContainerSummaryApplies(int32_t merged);
 
-// 0x10 "cannot be cured" for a 0x2/0x4 detection, or for any non-zero result
-// whose detection came from an origin object; a cured result keeps no 0x10.
+// "Cannot be cured" for a modification or suspicious detection, or for any
+// non-zero result whose detection came from an origin object; a cured result
+// keeps no "cannot be cured".
 int32_t MarkCannotBeCured(int32_t result, bool originDetection);
 
-// The cure loop goes on while the engine cured the object in place (0x8)
-// and no action moved it away or left a cure that could not be written.
+// The cure loop goes on while the engine cured the object in place and no
+// action moved it away or left a cure that could not be written.
 bool ShouldScanAgain(int32_t result);
 // The result that stands after another pass: a later pass that found nothing
 // keeps what the first pass reported.

@@ -1,7 +1,6 @@
 // core/scan/scan_file_system_win32.cpp
 #include "core/scan/scan_file_system_win32.h"
 
-#include "core/engine/engine_file_services_win32.h"
 #include "util/scoped_handle_win32.h"
 
 #include <windows.h>
@@ -161,12 +160,16 @@ StreamQuery Win32ScanFileSystem::QueryStreams(const std::string& path, bool asFi
     // the list is read through that open, so the engine does not open the file
     // a second time. What cannot be opened for reading (or a folder) is
     // opened without access, which is enough for the list.
-    uint32_t error = 0;
-    const bool opened = asFile && engine::OpenCurrentObject(path, &error);
-    ScopedHandle own(opened ? INVALID_HANDLE_VALUE
+    HANDLE opened = nullptr;
+    if (asFile && engine_ != nullptr) {
+        if (listed_ == nullptr || listed_->Path() != path)
+            listed_ = std::make_unique<engine::CurrentObject>(*engine_, path);
+        opened = static_cast<HANDLE>(listed_->Handle());
+    }
+    ScopedHandle own(opened != nullptr ? INVALID_HANDLE_VALUE
                       : CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    HANDLE handle = opened ? static_cast<HANDLE>(engine::CurrentObjectHandle()) : own.Get();
+    HANDLE handle = opened != nullptr ? opened : own.Get();
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
         return StreamQuery::kFailed;
     IoStatusBlock status{};
@@ -182,7 +185,8 @@ StreamQuery Win32ScanFileSystem::QueryStreams(const std::string& path, bool asFi
 
 void Win32ScanFileSystem::FileDone(const std::string& /*path*/)
 {
-    engine::DropCurrentObject();
+    // Closed here when the per-file scan did not take the open over.
+    listed_.reset();
 }
 
 std::string Win32ScanFileSystem::StreamNameToAnsi(const std::u16string& name)

@@ -5,12 +5,21 @@
 // 9x family has none), volume facts, and the paging-file list of the start-up.
 #pragma once
 
+#include <memory>
+
+#include "core/engine/current_object.h"
+#include "core/engine/engine_calls.h"
 #include "core/scan/scan_file_system.h"
 
 namespace zorva::scan {
 
 class Win32ScanFileSystem final : public ScanFileSystem {
 public:
+    // With the job's `engine`, a file about to be scanned is opened as the
+    // engine's current object to list its streams, and the per-file scan
+    // then reads through that open. Without one the list has an open of its own.
+    explicit Win32ScanFileSystem(engine::EngineCalls* engine = nullptr) : engine_(engine) {}
+
     bool ListFolder(const std::string& pattern, const std::function<bool(const FolderEntry&)>& visit) override;
     bool GetAttributes(const std::string& path, uint32_t* attributes, uint64_t* size) override;
     std::string AbsolutePath(const std::string& path) override;
@@ -26,6 +35,10 @@ public:
     int DriveKind(const std::string& root) override;
     bool VolumeLabel(const std::string& root, std::string* label) override;
     bool IsPagingFile(const std::string& path) override;
+
+private:
+    engine::EngineCalls* engine_;
+    std::unique_ptr<engine::CurrentObject> listed_;  // the file whose streams were listed, until FileDone
 };
 
 }  // namespace zorva::scan

@@ -95,11 +95,11 @@ std::string FolderOf(const std::string& path)
 
 bool HasWildcard(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
 
-ScanThread::ScanThread(const config::ZorvaMainSettings& settings, const ScanJobOptions& options,
-                       ScanFileSystem* files, ScanBootSectors* boot, PromptRoutine prompt)
-    : ScanThreadBase(settings, files), options_(options), boot_(boot), prompt_(std::move(prompt))
+ScanThread::ScanThread(const config::JobSettings& job, ScanFileSystem* files, ScanBootSectors* boot,
+                       PromptRoutine prompt)
+    : ScanThreadBase(job, files), boot_(boot), prompt_(std::move(prompt))
 {
-    savedScanFiles_ = settings_.ScanFiles;
+    savedScanFiles_ = job_.scan.ScanFiles;
 }
 
 ScanThread::~ScanThread() = default;
@@ -133,7 +133,7 @@ bool ScanThread::ShouldStop()
 {
     if (stopFlag_)
         return true;
-    if (StopRequested() && !options_.notStoppable)
+    if (StopRequested())
         stopFlag_ = true;
     return stopFlag_;
 }
@@ -141,10 +141,10 @@ bool ScanThread::ShouldStop()
 bool ScanThread::DriveKindEnabled(int kind) const
 {
     switch (kind) {
-    case kDriveFixed: return options_.scanHDD;
-    case kDriveCdRom: return options_.scanCD;
-    case kDriveRemote: return options_.scanNet;
-    case kDriveRemovable: return options_.scanFDD;
+    case kDriveFixed: return job_.scanHDD;
+    case kDriveCdRom: return job_.scanCD;
+    case kDriveRemote: return job_.scanNet;
+    case kDriveRemovable: return job_.scanFDD;
     default: return false;
     }
 }
@@ -186,7 +186,7 @@ bool ScanThread::DispatchObject(const std::string& object)
         for (;;) {
             if (!ScanDrive(letter, true))
                 return false;
-            if (!options_.promptFloppy || ShouldStop() || files_->DriveKind(root) != kDriveRemovable)
+            if (!job_.promptFloppy || ShouldStop() || files_->DriveKind(root) != kDriveRemovable)
                 return true;
             const PromptBox question = YesNoQuestion(i18n::Message(i18n::kMsgScanAnotherFloppy), kAnswerNo);
             const int answer = prompt_ ? prompt_(question) : kAnswerNo;
@@ -194,7 +194,7 @@ bool ScanThread::DispatchObject(const std::string& object)
                 return true;
             // Another medium: its own count, its own boot sector.
             bootScanned_[static_cast<size_t>(letter - 'A')] = false;
-            if (options_.showProgressBar)
+            if (job_.showProgressBar)
                 BeginProgress(CountPath(root));
         }
     }
@@ -239,7 +239,7 @@ bool ScanThread::ScanPath(const std::string& object)
         // The object's own mask wins over ScanFiles for this object.
         objectMask_ = path.substr(start);
         maskFromObject_ = true;
-        settings_.ScanFiles = config::kScanByUserMasks;
+        job_.scan.ScanFiles = config::kScanByUserMasks;
         path = FolderOf(path);
         topObject_ = path;
     }
@@ -292,9 +292,9 @@ bool ScanThread::ScanByShortName(const std::string& path)
 
 bool ScanThread::Excluded(const std::string& path, bool isFile)
 {
-    if (PathExcluded(path, topObject_, options_.listFile, settings_.ExcludePathsExpanded))
+    if (PathExcluded(path, topObject_, job_.listFile, job_.scan.ExcludePathsExpanded))
         return true;
-    return isFile && FileExcluded(path, topObject_, settings_.ExcludeFiles);
+    return isFile && FileExcluded(path, topObject_, job_.scan.ExcludeFiles);
 }
 
 bool ScanThread::WalkFolder(const std::string& folderPath)
@@ -356,7 +356,7 @@ bool ScanThread::WalkFolder(const std::string& folderPath)
         return false;
 
     // Pass 2: the subfolders.
-    if (settings_.ScanSubDirectories == 0 || ShouldStop())
+    if (job_.scan.ScanSubDirectories == 0 || ShouldStop())
         return true;
     return files_->ListFolder(pattern, [&](const FolderEntry& entry) {
         if (ShouldStop())
@@ -418,7 +418,7 @@ bool ScanThread::IsCycledPath(const std::string& folder)
 void ScanThread::ObjectBegin(const std::string& object)
 {
     topObject_ = object;
-    savedScanFiles_ = settings_.ScanFiles;
+    savedScanFiles_ = job_.scan.ScanFiles;
     doneAtObjectBegin_ = progress_.Done();
 }
 
@@ -435,7 +435,7 @@ void ScanThread::ObjectEnd(const std::string& object)
     // enumerate (a file, a missing or excluded path) counts here.
     if (progress_.Done() == doneAtObjectBegin_)
         AdvanceProgress();
-    settings_.ScanFiles = savedScanFiles_;
+    job_.scan.ScanFiles = savedScanFiles_;
     maskFromObject_ = false;
     objectMask_.clear();
 }
@@ -446,7 +446,7 @@ void ScanThread::BeginProgress(uint32_t counted) { progress_.Begin(counted); }
 
 void ScanThread::ScanDriveBootSectors(int drive)
 {
-    if (settings_.TestBootSectors == 0 || boot_ == nullptr || drive < 0 || drive >= kDriveTableSize)
+    if (job_.scan.TestBootSectors == 0 || boot_ == nullptr || drive < 0 || drive >= kDriveTableSize)
         return;
     const VolumeInfo& volume = TheScanCounters().Drive(drive);
     const int kind = volume.present ? volume.kind : files_->DriveKind(std::string(1, static_cast<char>('A' + drive)) + ":\\");
@@ -495,7 +495,7 @@ uint32_t ScanThread::CountPath(const std::string& object)
     const size_t start = LastComponentStart(path);
     if (start < path.size() && HasWildcard(path.substr(start)))
         path = FolderOf(path);  // the count ignores masks
-    if (options_.debugLevel == kDebugPreCount)
+    if (job_.debugLevel == kDebugPreCount)
         LogFormat("{DBG: GetTotalDirFiles for path} %s\n", path.c_str());
     uint32_t attributes = 0;
     uint64_t size = 0;
@@ -520,7 +520,7 @@ uint32_t ScanThread::CountPath(const std::string& object)
                 ++count;
                 return true;
             }
-            if (settings_.ScanSubDirectories == 0)
+            if (job_.scan.ScanSubDirectories == 0)
                 return true;
             const std::string sub = JoinPath(folder, entry.name);
             if (sub.size() >= kMaxPath || Excluded(sub, false))

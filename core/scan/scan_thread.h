@@ -25,8 +25,7 @@ class ScanThread : public ScanThreadBase {
 public:
     // `boot` may be null (no boot-sector scanning); `prompt` may be empty
     // (every question is answered No).
-    ScanThread(const config::ZorvaMainSettings& settings, const ScanJobOptions& options, ScanFileSystem* files,
-               ScanBootSectors* boot, PromptRoutine prompt);
+    ScanThread(const config::JobSettings& job, ScanFileSystem* files, ScanBootSectors* boot, PromptRoutine prompt);
     ~ScanThread() override;
 
     // The job procedure: begin, every object until the stop flag, end.
@@ -69,7 +68,7 @@ public:
     bool IsCycledPath(const std::string& folder);
 
 protected:
-    // Checks the stop request; sets the stop flag unless NS was given.
+    // Checks the stop request; sets the stop flag when it is set.
     bool ShouldStop();
     // The objects-done counter and the bar.
     virtual void AdvanceProgress();
@@ -81,7 +80,6 @@ protected:
     bool Excluded(const std::string& path, bool isFile);
     uint32_t CountPath(const std::string& object);
 
-    ScanJobOptions options_;
     ScanBootSectors* boot_;
     PromptRoutine prompt_;
     ScanObjectList objects_;

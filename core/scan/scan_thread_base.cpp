@@ -4,8 +4,6 @@
 #include <atomic>
 #include <cstring>
 
-#include "config/command_line/run_flags.h"
-#include "config/process_settings.h"
 #include "core/scan/file_filter.h"
 #include "common/report_sink.h"
 #include "util/lists/mask_match.h"
@@ -41,23 +39,6 @@ bool SameIgnoringCase(const std::string& left, const std::string& right)
 
 }  // namespace
 
-ScanJobOptions ScanJobOptions::FromProcess()
-{
-    const config::ProcessSettings& settings = config::Settings();
-    const config::CommandLineRunFlags& flags = config::RunFlags();
-    ScanJobOptions options;
-    options.showProgressBar = settings.ShowProgressBar != 0;
-    options.promptFloppy = settings.PromptFloppy != 0;
-    options.scanHDD = settings.ScanHDD != 0;
-    options.scanCD = settings.ScanCD != 0;
-    options.scanNet = settings.ScanNet != 0;
-    options.scanFDD = settings.ScanFDD != 0;
-    options.notStoppable = flags.notStoppable;
-    options.debugLevel = flags.debugLevel;
-    options.listFile = flags.listFile;
-    return options;
-}
-
 std::string RootOf(const std::string& path)
 {
     if (path.size() >= 2 && path[1] == ':' &&
@@ -73,8 +54,8 @@ std::string RootOf(const std::string& path)
     return std::string();
 }
 
-ScanThreadBase::ScanThreadBase(const config::ZorvaMainSettings& settings, ScanFileSystem* files)
-    : settings_(settings), files_(files), serial_(++g_serial)
+ScanThreadBase::ScanThreadBase(const config::JobSettings& job, ScanFileSystem* files)
+    : job_(job), files_(files), serial_(++g_serial)
 {
 }
 
@@ -83,8 +64,8 @@ ScanThreadBase::~ScanThreadBase() = default;
 bool ScanThreadBase::FilterFile(const std::string& name, uint64_t size, const uint8_t* data, size_t length)
 {
     FilterRules rules;
-    rules.mode = settings_.ScanFiles;
-    rules.settings = &settings_;
+    rules.mode = job_.scan.ScanFiles;
+    rules.settings = &job_.scan;
     if (maskFromObject_)
         rules.objectMask = objectMask_;
     return FilterAccepts(rules, name, size, data, length,

@@ -1,6 +1,6 @@
 // core/scan/scan_thread_base.h
 // ScanThreadBase: the root of the scan worker family. It holds the job's own
-// copy of the scan settings (taken when the job starts, so a settings page
+// copy of the job's settings (taken when the job starts, so a settings page
 // changing them mid-job cannot change the job), the job's serial number, the
 // mask the current object ended in, and the file filters.
 // Platform-independent.
@@ -11,35 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "config/main_settings.h"
+#include "config/job_settings.h"
 #include "core/scan/scan_file_system.h"
 #include "util/lists/zv_string_list.h"
 
 namespace zorva::scan {
 
-// The process settings and run flags a job reads, taken once at its start.
-struct ScanJobOptions {
-    bool showProgressBar = false;  // ShowProgressBar: pre-count and drive the bar
-    bool promptFloppy = false;     // PromptFloppy
-    bool scanHDD = true;
-    bool scanCD = false;
-    bool scanNet = false;
-    bool scanFDD = false;
-    bool notStoppable = false;     // NS
-    uint32_t debugLevel = 0;       // DBG
-    std::string listFile;          // the list file of the @ option; never scanned
-
-    // From the process's settings and run flags.
-    static ScanJobOptions FromProcess();
-};
-
 class ScanThreadBase {
 public:
-    ScanThreadBase(const config::ZorvaMainSettings& settings, ScanFileSystem* files);
+    ScanThreadBase(const config::JobSettings& job, ScanFileSystem* files);
 
     virtual void JobBegin() {}
     virtual void JobEnd() {}
-    // The job was asked to stop (the NS option is the walk's business).
+    // The job was asked to stop (ZorvaScanThread applies the NS option).
     virtual bool StopRequested() { return false; }
     virtual ~ScanThreadBase();
     // Bookkeeping around each object; nothing to do in this family.
@@ -56,7 +40,6 @@ public:
     virtual bool MatchNameList(const std::string& name, zvStringList& list);
 
     uint64_t Serial() const { return serial_; }
-    config::ZorvaMainSettings& JobSettings() { return settings_; }
 
 protected:
     // Named streams of a file or folder, each handed to ScanFile.
@@ -69,7 +52,9 @@ protected:
     };
     std::vector<NamedStream> ListStreams(const std::string& path, bool asFile);
 
-    config::ZorvaMainSettings settings_;
+    // The job's settings; the object's own mask switches job_.scan.ScanFiles
+    // for the length of that object.
+    config::JobSettings job_;
     ScanFileSystem* files_;
     uint64_t serial_;
     bool maskFromObject_ = false;

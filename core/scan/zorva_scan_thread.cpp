@@ -19,9 +19,8 @@ notify::SilentJobWindow g_noWindow;
 
 }  // namespace
 
-ZorvaScanThread::ZorvaScanThread(const config::ZorvaMainSettings& settings, const ScanJobOptions& options,
-                                 const ScanJobServices& services)
-    : ScanThread(settings, options, services.files, services.boot, services.prompt),
+ZorvaScanThread::ZorvaScanThread(const config::JobSettings& job, const ScanJobServices& services)
+    : ScanThread(job, services.files, services.boot, services.prompt),
       services_(services),
       window_(services.window != nullptr ? services.window : &g_noWindow)
 {
@@ -65,7 +64,7 @@ void ZorvaScanThread::JobBegin()
     lastPosition_ = 0;
     RefreshDriveTable();
     progress_.Begin(0);
-    preCounted_ = options_.showProgressBar;
+    preCounted_ = job_.showProgressBar;
     if (preCounted_)
         BeginProgress(CountFiles(objects_.Snapshot()));
     notify::Controller().SendStatus(notify::kControllerScanBegins);
@@ -117,12 +116,19 @@ void ZorvaScanThread::JobEnd()
                   static_cast<unsigned>(lost));
 }
 
+bool ZorvaScanThread::StopSignalled() const
+{
+    if (job_.notStoppable)
+        return false;
+    return services_.stopRequested && services_.stopRequested();
+}
+
 bool ZorvaScanThread::StopRequested()
 {
     // A paused job waits here, between entries, where it holds nothing.
     if (services_.waitWhilePaused)
         services_.waitWhilePaused();
-    return services_.stopRequested && services_.stopRequested();
+    return StopSignalled();
 }
 
 bool ZorvaScanThread::FilterFile(const std::string& name, uint64_t size, const uint8_t* data, size_t length)

@@ -39,8 +39,7 @@ struct ScanJobServices {
 
 class ZorvaScanThread : public ScanThread {
 public:
-    ZorvaScanThread(const config::ZorvaMainSettings& settings, const ScanJobOptions& options,
-                    const ScanJobServices& services);
+    ZorvaScanThread(const config::JobSettings& job, const ScanJobServices& services);
 
     void JobBegin() override;
     void JobEnd() override;
@@ -51,6 +50,10 @@ public:
     void ObjectEnd(const std::string& object) override;
     void FolderNotWalked(const std::string& folder) override;
 
+    // The job's stop request as every part of the job takes it: job
+    // control's, ignored under NS. The walk asks it between entries, the
+    // per-file scan between a container's members.
+    bool StopSignalled() const;
     // A pre-count was made (ShowProgressBar): the bar and the percentages run.
     bool PreCounted() const { return preCounted_; }
     // The exclusions of the current object, for the per-file scan's re-check.

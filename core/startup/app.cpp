@@ -17,6 +17,7 @@
 #include "core/engine/engine_versions.h"
 #include "core/notify/controller_pipe_win32.h"
 #include "core/engine/engine_calls_win32.h"
+#include "core/scan/outcome_sinks.h"
 #include "core/scan/program_scan_job.h"
 #include "core/scan/scan_file_system_win32.h"
 #include "core/startup/exit_code.h"
@@ -25,6 +26,7 @@
 #include "common/product.h"
 #include "config/command_line/command_line_info.h"
 #include "config/command_line/command_line_startup.h"
+#include "config/job_settings.h"
 #include "config/process_settings.h"
 #include "config/settings_lifecycle.h"
 #include "config/settings_paths.h"
@@ -251,19 +253,23 @@ void CZorva32wApp::RunScanJob(const std::vector<std::string>& objects, const job
 {
     engine::Win32EngineCalls engine;
     actions::ScanActions actions(zorva::TheScanCounters());
-    scan::Win32ScanFileSystem files;
+    scan::Win32ScanFileSystem files(&engine);
     scan::ProgramScanJobParts parts;
     parts.engine = &engine;
     parts.actions = &actions;
     parts.files = &files;
     parts.window = notifier_.get();
+    // The job's reporting channels: one sink each, every object in this order.
+    parts.sinks.push_back(std::make_unique<scan::LogOutcomeSink>());
+    parts.sinks.push_back(std::make_unique<scan::WindowOutcomeSink>(*notifier_, zorva::TheScanCounters()));
+    parts.sinks.push_back(std::make_unique<scan::ControllerOutcomeSink>(notify::Controller()));
     parts.prompt = [](const PromptBox& box) { return Reports().Prompt(box); };
     parts.stopRequested = [&signals] { return signals.StopRequested(); };
     parts.waitWhilePaused = [&signals] { signals.WaitWhilePaused(); };
     parts.progress = [&signals](const std::function<void()>& emit) { signals.Progress(emit); };
     parts.addRunResult = [this](int32_t word) { AddRunResult(static_cast<uint32_t>(word)); };
     parts.writeDebugFile = [](const std::string& path) { config::WriteDebugFile(path); };
-    scan::RunProgramScanJob(objects, parts);
+    scan::RunProgramScanJob(objects, config::TakeJobSettings(), parts);
 }
 
 void CZorva32wApp::RequestStartUpJobs()

@@ -1,7 +1,7 @@
 // tests/core/engine/engine_service_logic_test.cpp
 // The decisions inside the engine services: temporary names, progress
-// values, the question entry, packed objects, kept detections and the
-// driver-image test of a deletion.
+// values, the question entry, packed objects, kept detections, the driver-
+// image test of a deletion, and the settings they answer from while a job runs.
 #include "core/engine/engine_service_logic.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "config/command_line/run_flags.h"
+#include "config/job_settings.h"
 #include "config/main_settings.h"
 #include "config/process_settings.h"
 #include "core/engine/engine_api.h"
@@ -179,6 +180,44 @@ TEST_F(ServiceLogic, PackedObjectsAreUnpackedLoggedAndCountedOnlyWhenCheckPacked
     config::CurrentScanSettings().CheckPackedFiles = 0;
     EXPECT_EQ(PackedObjectFound("UPX", kPackedBy, "C:\\c.exe"), 0);
     EXPECT_EQ(PackedObjectsCounted(), 3u);
+}
+
+TEST_F(ServiceLogic, WhileAJobRunsTheServicesAnswerFromItsSettings)
+{
+    test::RecordingSink sink;
+    ServiceHooks().fetchDetection = [](char*) { return static_cast<int32_t>(kKindInfected); };
+    config::CurrentScanSettings().InfectedFiles = config::kActionDelete;
+    config::CurrentScanSettings().CheckEMailFiles = 0;
+    config::CurrentScanSettings().CheckPackedFiles = 0;
+    config::Settings().LogPacked = 0;
+    const std::string processFolder = config::RunState().temporaryFolder;
+    config::RunState().temporaryFolder = "C:\\Process";
+    config::JobSettings job;
+    job.scan.InfectedFiles = config::kActionCure;
+    job.scan.CheckEMailFiles = 1;
+    job.scan.CheckPackedFiles = 1;
+    job.logPacked = true;
+    job.promptsOff = true;
+    job.temporaryFolder = "C:\\Job";
+    {
+        const ServiceJobScope running(job);
+        EXPECT_EQ(AnswerQuestion(kAskCure), 1);
+        EXPECT_EQ(AnswerQuestion(kAskEmailFiles), 1);
+        EXPECT_EQ(PackedObjectFound("UPX", kPackedBy, "C:\\a.exe"), 1);
+        EXPECT_EQ(ServiceHooks().temporaryFolder(), "C:\\Job");
+        EXPECT_TRUE(ServiceHooks().askYesNo("Continue?")) << "prompts are off for the job: no box";
+        // The process's settings change meanwhile; the job's stay.
+        config::CurrentScanSettings().CheckEMailFiles = 1;
+        job.scan.CheckEMailFiles = 0;
+        EXPECT_EQ(AnswerQuestion(kAskEmailFiles), 1);
+    }
+    EXPECT_EQ(sink.log, "C:\\a.exe packed by UPX\n");
+    config::CurrentScanSettings().CheckEMailFiles = 0;
+    EXPECT_EQ(AnswerQuestion(kAskCure), 0) << "outside a job, the process's settings";
+    EXPECT_EQ(AnswerQuestion(kAskEmailFiles), 0);
+    EXPECT_EQ(PackedObjectFound("UPX", kPackedBy, "C:\\b.exe"), 0);
+    EXPECT_EQ(ServiceHooks().temporaryFolder(), "C:\\Process");
+    config::RunState().temporaryFolder = processFolder;
 }
 
 TEST_F(ServiceLogic, DetectionsWithBit4OrAnOriginNameAreKept)

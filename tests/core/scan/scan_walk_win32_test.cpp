@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "config/main_settings.h"
+#include "config/job_settings.h"
 #include "core/scan/file_scan_handler.h"
 #include "core/scan/scan_file_system_win32.h"
-#include "core/scan/scan_job.h"
+#include "core/scan/zorva_scan_thread.h"
 #include "common/report_sink.h"
 #include "system/startup_services.h"
 
@@ -85,8 +85,8 @@ protected:
         root_ = std::string(temp) + "zvwalk" + std::to_string(GetCurrentProcessId());
         RemoveTree(root_);
         ASSERT_TRUE(CreateDirectoryA(root_.c_str(), nullptr));
-        settings_.ScanFiles = config::kScanAllFiles;
-        settings_.ScanSubDirectories = 1;
+        job_.scan.ScanFiles = config::kScanAllFiles;
+        job_.scan.ScanSubDirectories = 1;
     }
     void TearDown() override
     {
@@ -145,7 +145,8 @@ protected:
         ScanJobServices services;
         services.files = &files_;
         services.handler = &handler_;
-        RunScanJob(objects, services, settings_, options_);
+        ZorvaScanThread worker(job_, services);
+        worker.Run(objects);
     }
     std::vector<std::string> Scanned() const
     {
@@ -159,8 +160,7 @@ protected:
     std::string root_;
     DWORD lastError_ = 0;
     Win32ScanFileSystem files_;
-    config::ZorvaMainSettings settings_;
-    ScanJobOptions options_;
+    config::JobSettings job_;
     Handler handler_;
     LogSink sink_;
 };
@@ -176,8 +176,8 @@ TEST_F(RealTree, FolderAndMaskScanMatchingFilesOnlyWhateverScanFilesSays)
     File("m\\sub\\c.TXT");
     for (int subdirectories : {0, 1}) {
         handler_.paths.clear();
-        settings_.ScanFiles = config::kScanByFileType;  // TXT is no default type
-        settings_.ScanSubDirectories = subdirectories;
+        job_.scan.ScanFiles = config::kScanByFileType;  // TXT is no default type
+        job_.scan.ScanSubDirectories = subdirectories;
         Run({Path("m\\*.txt")});
         std::vector<std::string> scanned = Scanned();
         std::sort(scanned.begin(), scanned.end());
@@ -196,7 +196,7 @@ TEST_F(RealTree, FilesComeBeforeSubfoldersAndAnExcludedFoldersSubfolderObjectIsS
     File("d\\skip\\want\\yes.txt");
     File("d\\zz1.txt");
     File("d\\zz2.txt");
-    settings_.ExcludePathsExpanded.AppendString(Path("d\\skip").c_str());
+    job_.scan.ExcludePathsExpanded.AppendString(Path("d\\skip").c_str());
     Run({Path("d"), Path("d\\skip\\want")});
     const Paths scanned = Scanned();
     ASSERT_EQ(scanned.size(), 4u);
@@ -212,7 +212,7 @@ TEST_F(RealTree, ByFormatSkipsABigUnknownFileAndScansASmallJumpStart)
     Folder("f");
     File("f\\big.dat", std::string(70000, 'q'));
     File("f\\small.dat", "\xE9" + std::string(999, 'q'));
-    settings_.ScanFiles = config::kScanByFormat;
+    job_.scan.ScanFiles = config::kScanByFormat;
     Run({Path("f")});
     EXPECT_EQ(Scanned(), (Paths{"f\\small.dat"}));
     EXPECT_EQ(handler_.sizes, (std::vector<uint64_t>{1000}));
@@ -314,7 +314,8 @@ TEST_F(RealTree, AFolderThatCannotBeWalkedIsReportedAndTheJobGoesOn)
     services.handler = &handler;
     int32_t runResult = 0;
     services.addRunResult = [&runResult](int32_t word) { runResult |= word; };
-    RunScanJob({Path("s"), Path("t")}, services, settings_, options_);
+    ZorvaScanThread worker(job_, services);
+    worker.Run({Path("s"), Path("t")});
     // The first subfolder's file is scanned; its siblings vanish and are
     // reported; the job goes on to "t".
     ASSERT_EQ(handler.paths.size(), 2u);
@@ -334,8 +335,8 @@ TEST_F(RealTree, ExcludeFilesMasksAndPagingFilesAreSkipped)
     File("x\\trace.log");
     File("x\\Thumbs.db");
     File("x\\pagefile.sys");
-    settings_.ExcludeFiles.AppendString("*.LOG");
-    settings_.ExcludeFiles.AppendString("thumbs.*");
+    job_.scan.ExcludeFiles.AppendString("*.LOG");
+    job_.scan.ExcludeFiles.AppendString("thumbs.*");
     startup_services::SetPagingFiles({Path("X\\PAGEFILE.SYS")});
     Run({Path("x")});
     EXPECT_EQ(Scanned(), (Paths{"x\\keep.txt"}));

@@ -37,6 +37,8 @@ int32_t FakeEngine::ScanFile(int32_t cureAllowed, int32_t heuristic, const std::
 {
     calls.push_back("4 " + std::to_string(cureAllowed) + " " + std::to_string(heuristic) + " " + path + " " +
                     std::to_string(size));
+    if (duringScan)
+        duringScan();
     auto found = files_.find(path);
     if (found == files_.end())
         return -1;
@@ -132,22 +134,19 @@ bool FakeEngine::TakeServiceDetection(engine::ServiceDetection* detection)
     return true;
 }
 
-void FakeEngine::RegisterCurrentObject(const std::string& path)
+uint64_t FakeEngine::OpenCurrentObject(const std::string& path, std::string* name)
 {
-    calls.push_back("register " + path);
+    auto found = shortNames.find(path);
+    *name = found != shortNames.end() ? found->second : path;
+    calls.push_back("register " + *name);
     ++registered;
+    return ++registrations_;
 }
 
-void FakeEngine::DropCurrentObject()
+void FakeEngine::CloseCurrentObject(uint64_t /*registration*/)
 {
     calls.push_back("drop");
     --registered;
-}
-
-std::string FakeEngine::ReadableName(const std::string& path)
-{
-    auto found = shortNames.find(path);
-    return found != shortNames.end() ? found->second : path;
 }
 
 // The test's "OEM code page": byte 0x8E stands for the letter A with diaeresis

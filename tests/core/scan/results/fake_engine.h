@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,18 +49,21 @@ public:
     void CloseContainer(uint8_t* memberRecord) override;
     int32_t FetchDetection(char* name) override;
     bool TakeServiceDetection(engine::ServiceDetection* detection) override;
-    void RegisterCurrentObject(const std::string& path) override;
-    void DropCurrentObject() override;
-    std::string ReadableName(const std::string& path) override;
     std::string MemberNameToAnsi(const std::string& oemName) override;
 
     // Names the engine must be handed instead of a long name.
     std::map<std::string, std::string> shortNames;
+    // Runs inside every command 4, as the engine's calls of its services would.
+    std::function<void()> duringScan;
     std::vector<std::string> calls;
     int openLevels = 0;     // 12 minus 15
-    int registered = 0;     // register minus drop
+    int registered = 0;     // current objects opened ("register") minus closed ("drop")
     int maxOpenLevels = 0;
     int CountCalls(const std::string& prefix) const;
+
+protected:
+    uint64_t OpenCurrentObject(const std::string& path, std::string* name) override;
+    void CloseCurrentObject(uint64_t registration) override;
 
 private:
     struct Level {
@@ -75,6 +79,7 @@ private:
     std::deque<engine::ServiceDetection> kept_;
     int32_t lastKind_ = 0;
     std::string lastName_;
+    uint64_t registrations_ = 0;
 };
 
 }  // namespace zorva::scan::test

@@ -1,15 +1,16 @@
 // tests/core/scan/results/file_scanner_test.cpp
 // The per-file scan against a scripted engine: report lines, counting, the
 // cure loop, containers, ignored detections, the detection service, and what
-// reaches the window and the controller.
+// reaches the window and the controller through the program's reporting
+// channels.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "config/command_line/run_flags.h"
-#include "config/process_settings.h"
+#include "config/job_settings.h"
 #include "core/scan/file_scanner.h"
+#include "core/scan/outcome_sinks.h"
 #include "core/scan/results/fake_engine.h"
 #include "core/scan/results/report_settings.h"
 
@@ -70,37 +71,56 @@ protected:
     }
 };
 
+// Every record as the scan handed it over.
+class RecordingOutcomes final : public OutcomeSink {
+public:
+    void Report(const ObjectOutcome& outcome) override { outcomes.push_back(outcome); }
+    std::vector<ObjectOutcome> outcomes;
+};
+
+// The program's reporting channels, recording: the log text (the scan's own
+// lines and the objects'), the window, the controller; and every record.
+struct Channels {
+    explicit Channels(const ScanCounters& counters) : windowSink(window, counters) {}
+    std::vector<OutcomeSink*> Sinks() { return {&logSink, &windowSink, &controllerSink, &records}; }
+    void Attach(FileScanner& scanner)
+    {
+        scanner.Hooks().log = [this](const std::string& text) { log += text; };
+    }
+
+    std::string log;
+    RecordingWindow window;
+    RecordingController controller;
+    RecordingOutcomes records;
+    LogOutcomeSink logSink{[this](const std::string& text) { log += text; }};
+    WindowOutcomeSink windowSink;
+    ControllerOutcomeSink controllerSink{controller};
+};
+
 class FileScannerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        config::ResetProcessSettings();
-        config::ResetRunFlags();
         scan_test::ReportEverything(settings_);
         settings_.ScanFiles = config::kScanAllFiles;
-        config::Settings().LogScanned = 0;
-        config::Settings().LogArchived = 0;
-        scanner_.Hooks().log = [this](const std::string& text) { log_ += text; };
+        channels_.Attach(scanner_);
         scanner_.Hooks().addRunResult = [this](int32_t word) { runMask_ |= word; };
         scanner_.Hooks().playAlertSound = [this] { ++sounds_; };
         scanner_.Hooks().stopRequested = [this] { return stop_; };
     }
-    void TearDown() override
-    {
-        config::ResetProcessSettings();
-        config::ResetRunFlags();
-    }
 
     int32_t Scan(const std::string& path, uint64_t size = 10) { return scanner_.ScanFile(path, size); }
 
-    config::ZorvaMainSettings settings_;
+    config::JobSettings job_;
+    config::ZorvaMainSettings& settings_ = job_.scan;
     FakeEngine engine_;
     ScanCounters counters_;
     RecordingActions actions_{counters_};
-    RecordingWindow window_;
-    RecordingController controller_;
-    FileScanner scanner_{engine_, actions_, counters_, settings_, &window_, &controller_};
-    std::string log_;
+    Channels channels_{counters_};
+    RecordingWindow& window_ = channels_.window;
+    RecordingController& controller_ = channels_.controller;
+    std::string& log_ = channels_.log;
+    FileScanner scanner_{engine_, actions_, counters_, job_, &window_, channels_.Sinks()};
     int32_t runMask_ = 0;
     int sounds_ = 0;
     bool stop_ = false;
@@ -132,11 +152,12 @@ TEST_F(FileScannerTest, DetectionOfEachKindIsReportedCountedListedAndSent)
         FakeEngine engine;
         ScanCounters counters;
         actions::ScanActions actions(counters);
-        RecordingWindow window;
-        RecordingController controller;
-        FileScanner scanner(engine, actions, counters, settings_, &window, &controller);
-        std::string log;
-        scanner.Hooks().log = [&](const std::string& text) { log += text; };
+        Channels channels(counters);
+        RecordingWindow& window = channels.window;
+        RecordingController& controller = channels.controller;
+        std::string& log = channels.log;
+        FileScanner scanner(engine, actions, counters, job_, &window, channels.Sinks());
+        channels.Attach(scanner);
         engine.Add("C:\\f.exe", File({c.result}, c.kind, "Virus.A"));
 
         EXPECT_EQ(scanner.ScanFile("C:\\f.exe", 77), c.finalResult);
@@ -164,7 +185,7 @@ TEST_F(FileScannerTest, CleanFileIsCountedAndLoggedOnlyUnderLogScanned)
     engine_.Add("C:\\clean.txt", File({0}));
     EXPECT_EQ(Scan("C:\\clean.txt", 5), 0);
     EXPECT_EQ(log_, "");
-    config::Settings().LogScanned = 1;
+    job_.logScanned = true;
     EXPECT_EQ(Scan("C:\\clean.txt", 5), 0);
     EXPECT_EQ(log_, "C:\\clean.txt - OK\n");
     EXPECT_EQ(counters_.RunTotal().Scanned, 2u);
@@ -193,16 +214,17 @@ TEST_F(FileScannerTest, DebugAndLogScannedSuffixes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        config::RunFlags().debugLevel = c.debugLevel;
-        config::Settings().LogScanned = c.logScanned;
+        job_.debugLevel = c.debugLevel;
+        job_.logScanned = c.logScanned != 0;
         FakeEngine engine;
         engine.Add("C:\\f.exe", File({c.result}, 1, "V"));
         ScanCounters counters;
         actions::ScanActions actions(counters);
-        RecordingWindow window;
-        FileScanner scanner(engine, actions, counters, settings_, &window, nullptr);
-        std::string log;
-        scanner.Hooks().log = [&](const std::string& text) { log += text; };
+        Channels channels(counters);
+        RecordingWindow& window = channels.window;
+        std::string& log = channels.log;
+        FileScanner scanner(engine, actions, counters, job_, &window, channels.Sinks());
+        channels.Attach(scanner);
         scanner.ScanFile("C:\\f.exe", 1);
         EXPECT_EQ(log, c.line);
         if ((c.result & 1) != 0) {
@@ -269,7 +291,7 @@ TEST_F(FileScannerTest, CureLoopScansAgainWithSizeZeroAndKeepsTheFirstResult)
         engine.Add("C:\\v.exe", File(c.passes, 1, "Test.Infected.A"));
         ScanCounters counters;
         actions::ScanActions actions(counters);
-        FileScanner scanner(engine, actions, counters, settings_, nullptr, nullptr);
+        FileScanner scanner(engine, actions, counters, job_, nullptr, {});
         scanner.Hooks().log = [](const std::string&) {};
         EXPECT_EQ(scanner.ScanFile("C:\\v.exe", 1500), c.final);
         EXPECT_EQ(engine.CountCalls("4 "), c.scans);
@@ -310,7 +332,7 @@ TEST_F(FileScannerTest, CureNotWritableInPlaceRepairsStartupReferencesAndScansAg
 TEST_F(FileScannerTest, EngineFailureCountsAsScannedWithoutTextsAndEndsTheObject)
 {
     engine_.Add("C:\\locked.sys", File({-1}, 1, "never fetched"));
-    config::Settings().LogScanned = 1;
+    job_.logScanned = true;
     EXPECT_EQ(Scan("C:\\locked.sys", 9), -1);
     EXPECT_EQ(log_, "");
     EXPECT_EQ(engine_.CountCalls("18"), 0);
@@ -360,9 +382,10 @@ TEST_F(FileScannerTest, DetectionServiceNamesTheDetection)
         engine.Add("C:\\h.exe", node);
         ScanCounters counters;
         actions::ScanActions actions(counters);
-        FileScanner scanner(engine, actions, counters, settings_, nullptr, nullptr);
-        std::string log;
-        scanner.Hooks().log = [&](const std::string& text) { log += text; };
+        Channels channels(counters);
+        std::string& log = channels.log;
+        FileScanner scanner(engine, actions, counters, job_, nullptr, channels.Sinks());
+        channels.Attach(scanner);
         EXPECT_EQ(scanner.ScanFile("C:\\h.exe", 1), c.final);
         EXPECT_EQ(log, c.line);
         EXPECT_EQ(engine.CountCalls("18"), c.commands18);
@@ -438,11 +461,12 @@ TEST_F(FileScannerTest, ArchiveWithInfectedMemberIsSummarised)
 {
     settings_.ActionInfectedArchive = config::kActionDelete;
     engine_.Add("C:\\a.zip", Container("", {Member("readme.txt", 0), Member("e.com", 0x1, 1, "EICAR-Test-File")}));
-    std::vector<std::string> alerts;
-    scanner_.Hooks().containerAlert = [&](const std::string& path, int32_t, int action) {
-        alerts.push_back(path + " " + std::to_string(action));
-    };
     const int32_t result = Scan("C:\\a.zip", 500);
+    // What an alert file and the agent are told: each container summary and its action.
+    std::vector<std::string> alerts;
+    for (const ObjectOutcome& outcome : channels_.records.outcomes)
+        if (outcome.containerSummary)
+            alerts.push_back(outcome.path + " " + std::to_string(outcome.actionInEffect));
     EXPECT_EQ(result, 0x1001);
     EXPECT_EQ(log_,
               "C:\\a.zip/e.com infected with EICAR-Test-File\n"
@@ -488,9 +512,10 @@ TEST_F(FileScannerTest, ContainerTypeChoosesTheActionAndTheListText)
         engine.Add("C:\\box", Container("", {Member("x", 0x1, 1, "V")}, c.type));
         ScanCounters counters;
         RecordingActions actions(counters);
-        RecordingWindow window;
-        FileScanner scanner(engine, actions, counters, settings_, &window, nullptr);
-        scanner.Hooks().log = [](const std::string&) {};
+        Channels channels(counters);
+        RecordingWindow& window = channels.window;
+        FileScanner scanner(engine, actions, counters, job_, &window, channels.Sinks());
+        channels.Attach(scanner);
         scanner.ScanFile("C:\\box", 1);
         ASSERT_EQ(actions.fileActions.size(), 1u);
         EXPECT_EQ(actions.fileActions[0].action, c.action);
@@ -512,7 +537,7 @@ TEST_F(FileScannerTest, SwitchedOffArchivesAreNotUnpacked)
 
 TEST_F(FileScannerTest, NestedArchivesAreWalkedAndEachLevelSummarised)
 {
-    config::Settings().LogArchived = 1;
+    job_.logArchived = true;
     settings_.ActionInfectedArchive = config::kActionMove;
     engine_.Add("C:\\outer.zip",
                 Container("", {Container("inner.zip", {Member("e.com", 0x1, 1, "EICAR-Test-File")})}));
@@ -571,15 +596,16 @@ TEST_F(FileScannerTest, MemberErrorsAreLoggedUnderLogScannedOrLogArchived)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.log);
-        config::Settings().LogScanned = c.logScanned;
-        config::Settings().LogArchived = c.logArchived;
+        job_.logScanned = c.logScanned != 0;
+        job_.logArchived = c.logArchived != 0;
         FakeEngine engine;
         engine.Add("C:\\c.zip", archive);
         ScanCounters counters;
         actions::ScanActions actions(counters);
-        FileScanner scanner(engine, actions, counters, settings_, nullptr, nullptr);
-        std::string log;
-        scanner.Hooks().log = [&](const std::string& text) { log += text; };
+        Channels channels(counters);
+        std::string& log = channels.log;
+        FileScanner scanner(engine, actions, counters, job_, nullptr, channels.Sinks());
+        channels.Attach(scanner);
         EXPECT_EQ(scanner.ScanFile("C:\\c.zip", 1), 0x13000);
         EXPECT_EQ(log, c.log);
     }
@@ -628,7 +654,7 @@ TEST_F(FileScannerTest, MemberNamesAreConvertedJoinedAndFiltered)
                           std::to_string(length));
         return name.find("skip") == std::string::npos;
     };
-    config::Settings().LogScanned = 1;
+    job_.logScanned = true;
     engine_.Add("C:\\n.zip", Container("", {Member("\\r\x8E.txt", 0), Member("skip.exe", 0x1, 1, "V")}));
     Scan("C:\\n.zip");
     EXPECT_EQ(offered, (std::vector<std::string>{"C:\\n.zip/r\xC4.txt 100 D 100", "C:\\n.zip/skip.exe 100 D 100"}));
@@ -637,7 +663,7 @@ TEST_F(FileScannerTest, MemberNamesAreConvertedJoinedAndFiltered)
     EXPECT_EQ(log_, "C:\\n.zip/r\xC4.txt - OK\nC:\\n.zip - OK\n");
 }
 
-TEST_F(FileScannerTest, StopRequestEndsTheMemberWalkUnlessNotStoppable)
+TEST_F(FileScannerTest, StopRequestEndsTheMemberWalk)
 {
     auto archive = Container("", {Member("e.com", 0x1, 1, "V"), Member("f.com", 0x1, 1, "W")});
     scanner_.Hooks().acceptMember = [this](const std::string&, uint32_t, const uint8_t*, size_t) {
@@ -649,15 +675,6 @@ TEST_F(FileScannerTest, StopRequestEndsTheMemberWalkUnlessNotStoppable)
     EXPECT_EQ(engine_.CountCalls("14 "), 1);
     EXPECT_NE(log_.find("C:\\s.zip - archive contains infected objects - Scanning interrupted by user!\n"),
               std::string::npos);
-
-    config::RunFlags().notStoppable = true;
-    FakeEngine engine;
-    engine.Add("C:\\s.zip", archive);
-    FileScanner scanner(engine, actions_, counters_, settings_, nullptr, nullptr);
-    scanner.Hooks().stopRequested = [] { return true; };
-    scanner.Hooks().log = [](const std::string&) {};
-    scanner.ScanFile("C:\\s.zip", 1);
-    EXPECT_EQ(engine.CountCalls("14 "), 2);
 }
 
 TEST_F(FileScannerTest, ProgressAndFolderAreSentAfterEachObject)

@@ -13,7 +13,7 @@
 
 #include "components/containers/archive_builders.h"
 #include "config/command_line/run_flags.h"
-#include "config/main_settings.h"
+#include "config/job_settings.h"
 #include "config/process_settings.h"
 #include "core/engine/engine_file_services_win32.h"
 #include "core/engine/engine_object.h"
@@ -23,6 +23,7 @@
 #include "core/engine/pe_lib.h"
 #include "core/engine/engine_calls_win32.h"
 #include "core/scan/file_scanner.h"
+#include "core/scan/outcome_sinks.h"
 #include "i18n/message_table.h"
 #include "tests/components/engine/engine_samples.h"
 #include "tests/support/build_paths.h"
@@ -96,12 +97,14 @@ protected:
     engine::PE_Lib images_{allocator_};
     std::string folder_;
     std::vector<std::string> files_;
-    config::ZorvaMainSettings settings_;
+    config::JobSettings job_;
+    config::ZorvaMainSettings& settings_ = job_.scan;
     engine::Win32EngineCalls calls_;
     ScanCounters counters_;
     actions::ScanActions actions_{counters_};
-    FileScanner scanner_{calls_, actions_, counters_, settings_, nullptr, nullptr};
     std::string log_;
+    LogOutcomeSink logSink_{[this](const std::string& text) { log_ += text; }};
+    FileScanner scanner_{calls_, actions_, counters_, job_, nullptr, {&logSink_}};
     int32_t runMask_ = 0;
 };
 
@@ -198,7 +201,7 @@ TEST_F(ScanWithReferenceEngine, LogArchivedNamesEveryContainerAndMemberErrors)
 {
     using containers_test::BuildZip;
     using containers_test::ZipEntrySpec;
-    config::Settings().LogArchived = 1;
+    job_.logArchived = true;
     ZipEntrySpec secret("secret.exe", containers_test::ToBytes("locked away"), 0);
     secret.flags = 1;
     const std::string locked = Write("locked.zip", BuildZip({secret}));

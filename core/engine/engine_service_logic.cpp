@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "config/command_line/run_flags.h"
 #include "config/main_settings.h"
 #include "config/process_settings.h"
 #include "core/engine/engine_api.h"

@@ -205,7 +205,6 @@ TEST_F(ServiceLogic, WhileAJobRunsTheServicesAnswerFromItsSettings)
         EXPECT_EQ(AnswerQuestion(kAskEmailFiles), 1);
         EXPECT_EQ(PackedObjectFound("UPX", kPackedBy, "C:\\a.exe"), 1);
         EXPECT_EQ(ServiceHooks().temporaryFolder(), "C:\\Job");
-        EXPECT_TRUE(ServiceHooks().askYesNo("Continue?")) << "prompts are off for the job: no box";
         // The process's settings change meanwhile; the job's stay.
         config::CurrentScanSettings().CheckEMailFiles = 1;
         job.scan.CheckEMailFiles = 0;

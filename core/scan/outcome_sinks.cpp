@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/report_sink.h"
+#include "core/engine/engine_api.h"
 #include "core/scan/detection_kinds.h"
 
 namespace zorva::scan {
@@ -50,6 +51,13 @@ ControllerOutcomeSink::ControllerOutcomeSink(notify::ControllerLink& controller)
 
 void ControllerOutcomeSink::Report(const ObjectOutcome& outcome)
 {
+    // A file the engine could not examine whole is told too (kind 0, no
+    // name): the controller must not take it for clean.
+    if (!outcome.Member() && !outcome.detected && outcome.result != -1 &&
+        (outcome.result & engine::kResNoMemory) != 0) {
+        controller_.SendDetection(outcome.path, std::string(), outcome.result, 0);
+        return;
+    }
     if (outcome.ignored || !outcome.listed || !outcome.detected)
         return;
     controller_.SendDetection(outcome.path, outcome.name, outcome.Member() ? -1 : outcome.result, outcome.kind);

@@ -22,6 +22,9 @@ const BitText kResultTexts[] = {
     {engine::kResSplitArchive, i18n::kMsgLogSplittedFile},
     {engine::kResCrcError, i18n::kMsgLogCrcError},
     {engine::kResBadArchiveHeader, i18n::kMsgLogInvalidArchiveHeader},
+    // The engine left part of the object unexamined (a nesting, member, size
+    // or decoding limit, or memory): never to be taken for clean.
+    {engine::kResNoMemory, i18n::kMsgLogNotFullyScanned},
 };
 
 // Member errors that mean the archive itself is damaged.
@@ -73,8 +76,8 @@ MemberTexts MemberErrorTexts(int32_t result)
         AppendText(&texts.log, i18n::kMsgLogPasswordProtected);
     texts.status = texts.log;
     if ((result & engine::kResNoMemory) != 0) {
-        AppendText(&texts.log, i18n::kMsgLogNotEnoughMemory);
-        AppendText(&texts.status, i18n::kMsgNotEnoughMemory);
+        AppendText(&texts.log, i18n::kMsgLogNotFullyScanned);
+        AppendText(&texts.status, i18n::kMsgNotFullyScanned);
     }
     return texts;
 }

@@ -196,6 +196,34 @@ TEST_F(FileScannerTest, CleanFileIsCountedAndLoggedOnlyUnderLogScanned)
     EXPECT_EQ(window_.activities, (std::vector<std::string>{"C:\\clean.txt", "C:\\clean.txt"}));
 }
 
+TEST_F(FileScannerTest, AFileNotFullyExaminedIsNeverReportedClean)
+{
+    // A ZIP whose members ran past a limit, and a file whose decoding budget
+    // ran out: the engine answers 0x10000 with nothing found.
+    Node archive = Container("", {Member("a.txt", 0)});
+    archive->results = {0x1000 | 0x10000};
+    engine_.Add("C:\\many.zip", archive);
+    engine_.Add("C:\\zeros.gz", File({0x10000}));
+    for (bool logScanned : {false, true}) {
+        SCOPED_TRACE(logScanned);
+        job_.logScanned = logScanned;
+        log_.clear();
+        controller_.detections.clear();
+        const int32_t zip = Scan("C:\\many.zip");
+        const int32_t gz = Scan("C:\\zeros.gz");
+        EXPECT_EQ(zip & 0x10000, 0x10000);
+        EXPECT_EQ(gz, 0x10000);
+        EXPECT_NE(log_.find("C:\\many.zip - not fully scanned (limit reached)\n"), std::string::npos) << log_;
+        EXPECT_NE(log_.find("C:\\zeros.gz - not fully scanned (limit reached)\n"), std::string::npos) << log_;
+        EXPECT_EQ(log_.find("zeros.gz - OK"), std::string::npos) << "never followed by OK: " << log_;
+        ASSERT_EQ(controller_.detections.size(), 2u) << "the controller hears of both";
+        EXPECT_EQ(controller_.detections[1].path, "C:\\zeros.gz");
+        EXPECT_EQ(controller_.detections[1].kind, 0);
+        EXPECT_EQ(controller_.detections[1].result, 0x10000);
+    }
+    EXPECT_EQ(runMask_ & 0x10000, 0x10000) << "the exit code carries it";
+}
+
 TEST_F(FileScannerTest, DebugAndLogScannedSuffixes)
 {
     const struct {
@@ -582,17 +610,17 @@ TEST_F(FileScannerTest, MemberErrorsAreLoggedUnderLogScannedOrLogArchived)
         int logArchived;
         const char* log;
     } cases[] = {
-        {0, 0, "C:\\c.zip - CRC error\n"},
+        {0, 0, "C:\\c.zip - CRC error - not fully scanned (limit reached)\n"},
         {0, 1,
          "C:\\c.zip - archive\n"
          "C:\\c.zip/bad.exe - CRC error - archive corrupted\n"
-         "C:\\c.zip/big.exe - not enough memory\n"
-         "C:\\c.zip - CRC error\n"},
+         "C:\\c.zip/big.exe - not fully scanned (limit reached)\n"
+         "C:\\c.zip - CRC error - not fully scanned (limit reached)\n"},
         {1, 0,
          "C:\\c.zip/bad.exe - CRC error - archive corrupted\n"
-         "C:\\c.zip/big.exe - not enough memory\n"
+         "C:\\c.zip/big.exe - not fully scanned (limit reached)\n"
          "C:\\c.zip/ok.txt - OK\n"
-         "C:\\c.zip - CRC error\n"},
+         "C:\\c.zip - CRC error - not fully scanned (limit reached)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.log);

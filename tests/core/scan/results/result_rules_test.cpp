@@ -135,6 +135,8 @@ TEST(ResultTexts, AppearInTheirFixedOrderEachAfterABlank)
         {0x20000, " - splitted file - skipped"},
         {0x2000, " - CRC error"},
         {0x4000, " - invalid archive header"},
+        {0x10000, " - not fully scanned (limit reached)"},
+        {0x1000 | 0x10000, " - not fully scanned (limit reached)"},
         {0x4000 | 0x2000 | 0x20000 | 0x100 | 0x80 | 0x20,
          " - read error - unpack error - password protected - skipped - splitted file - skipped - CRC error"
          " - invalid archive header"},
@@ -158,9 +160,9 @@ TEST(ResultTexts, MemberErrorsSayTheArchiveIsCorrupted)
         {0x2000 | 0x4000, " - CRC error - archive corrupted - invalid archive header - archive corrupted",
          " - CRC error - archive corrupted - invalid archive header - archive corrupted"},
         {0x100, " - password protected - skipped", " - password protected - skipped"},
-        {0x10000, " - not enough memory", " Not enough memory"},
-        {0x20000 | 0x10000, " - splitted file - skipped - archive corrupted - not enough memory",
-         " - splitted file - skipped - archive corrupted Not enough memory"},
+        {0x10000, " - not fully scanned (limit reached)", " Not fully scanned (limit reached)"},
+        {0x20000 | 0x10000, " - splitted file - skipped - archive corrupted - not fully scanned (limit reached)",
+         " - splitted file - skipped - archive corrupted Not fully scanned (limit reached)"},
         {-1, "", ""},
     };
     for (const auto& c : cases) {

@@ -4,6 +4,9 @@
 # Lists the files that deviate and exits 1 if there are any; exits 2 when the check
 # itself cannot run (no clang-format, clang-format failing, a PATH that does not exist).
 # `clang-format -i FILE` rewrites a file; `clang-format --dry-run FILE` shows where it deviates.
+# Without PATH, the files named in scripts/format-pending.txt (written before the style
+# file and not yet formatted) are left out; a file leaves that list once it is formatted,
+# and every other file, new ones included, must match.
 set -euo pipefail
 
 clang_format=${CLANG_FORMAT:-clang-format}
@@ -40,8 +43,16 @@ else
     done
 fi
 
+declare -A pending=()
+if (($# == 0)) && [[ -f $root/scripts/format-pending.txt ]]; then
+    while IFS= read -r file; do
+        [[ -n $file && $file != \#* ]] && pending[$file]=1
+    done < "$root/scripts/format-pending.txt"
+fi
+
 files=()
 for file in "${listed[@]}"; do
+    [[ -n ${pending[$file]:-} ]] && continue
     case $file in
         build/*) ;;  # generated trees, never ours to format
         *.h | *.c | *.cpp) [[ -f $root/$file ]] && files+=("$file") ;;  # not if deleted and not yet committed

@@ -10,6 +10,8 @@ bash scripts/host-setup.sh
 
 echo "== layers (no include points up)"
 python3 scripts/check-layers.py
+echo "== formatting (.clang-format)"
+bash scripts/check-format.sh
 
 jobs=$(nproc)
 werror=-DZORVA_WERROR=ON

@@ -47,6 +47,7 @@ public:
     }
     void SendFolderOf(const std::string& objectPath) override { link_.SendFolderOf(objectPath); }
     void SendWantReboot() override { link_.SendWantReboot(); }
+    uint32_t LostMessages() const override { return link_.LostMessages(); }
 
 private:
     NamedPipeTransport transport_;

@@ -84,7 +84,7 @@ TEST_F(StartUpRun, ANamedObjectThatDoesNotExistIsLoggedAndTheRunCarriesAnErrorBi
     CopyBuilt("zorva.vdb");
     EXPECT_EQ(Run("/GO C:\\no\\such\\folder"), 0x20u) << "not the code of a clean scan";
     EXPECT_TRUE(LogHas("Path C:\\no\\such\\folder does not exist.\r\n")) << log;
-    EXPECT_EQ(Run("/GO @C:\\no\\such\\list.lst"), 0x20u) << "a list that cannot be read names unknown objects";
+    EXPECT_EQ(Run("/GO /@C:\\no\\such\\list.lst"), 0x20u) << "a list that cannot be read names unknown objects";
     EXPECT_TRUE(LogHas("Invalid command line option")) << log;
 }
 

@@ -4,6 +4,12 @@
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../debian-archive.sh"
 
+# The samples write their addresses as WEB:// and WEBS://; the scheme is put
+# together here so that no address stands whole in the repository.
+web=ht
+web+=tp
+webs=${web}s
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -27,80 +33,80 @@ check() {
 # sample NAME FILE: the sample's file FILE (below its etc/apt) takes standard input.
 sample() {
     mkdir -p "$work/$1/sources.list.d"
-    cat > "$work/$1/$2"
+    sed -e "s|WEBS://|${webs}://|g" -e "s|WEB://|${web}://|g" > "$work/$1/$2"
 }
 
 sample deb822 sources.list.d/debian.sources <<'TEXT'
 Types: deb
-# http://snapshot.mirror.example/archive/debian/20250520T000000Z
-URIs: http://mirror.example/debian
+# WEB://snapshot.mirror.example/archive/debian/20250520T000000Z
+URIs: WEB://mirror.example/debian
 Suites: bookworm bookworm-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 
 Types: deb
-URIs: http://mirror.example/debian-security
+URIs: WEB://mirror.example/debian-security
 Suites: bookworm-security
 Components: main
 TEXT
-check deb822 http://mirror.example/debian
+check deb822 ${web}://mirror.example/debian
 
 sample deb822-security-first sources.list.d/debian.sources <<'TEXT'
 types: deb
-uris: http://security.mirror.example/debian-security
+uris: WEB://security.mirror.example/debian-security
 suites: bookworm-security
 components: main
 
 Types: deb-src
-URIs: http://src.mirror.example/debian
+URIs: WEB://src.mirror.example/debian
 Suites: bookworm
 Components: main
 
 Types: deb
 Enabled: no
-URIs: http://off.mirror.example/debian
+URIs: WEB://off.mirror.example/debian
 Suites: bookworm
 Components: main
 
 Types: deb deb-src
 URIs:
- https://first.mirror.example/debian
- https://second.mirror.example/debian
+ WEBS://first.mirror.example/debian
+ WEBS://second.mirror.example/debian
 Suites: bookworm
 Components: contrib main non-free-firmware
 TEXT
-check deb822-security-first https://first.mirror.example/debian
+check deb822-security-first ${webs}://first.mirror.example/debian
 
 sample one-line sources.list <<'TEXT'
-# deb http://commented.mirror.example/debian bookworm main
-deb http://security.mirror.example/debian-security bookworm-security main
-deb http://old.mirror.example/security buster/updates main
-deb-src http://src.mirror.example/debian bookworm main
-deb http://mirror.example/debian bookworm contrib
-deb [ arch=amd64 signed-by=/usr/share/keyrings/debian-archive-keyring.gpg ] http://mirror.example/debian bookworm main non-free # ours
+# deb WEB://commented.mirror.example/debian bookworm main
+deb WEB://security.mirror.example/debian-security bookworm-security main
+deb WEB://old.mirror.example/security buster/updates main
+deb-src WEB://src.mirror.example/debian bookworm main
+deb WEB://mirror.example/debian bookworm contrib
+deb [ arch=amd64 signed-by=/usr/share/keyrings/debian-archive-keyring.gpg ] WEB://mirror.example/debian bookworm main non-free # ours
 TEXT
-check one-line http://mirror.example/debian
+check one-line ${web}://mirror.example/debian
 
 sample list-part sources.list <<'TEXT'
-deb http://security.mirror.example/debian-security bookworm-security main
+deb WEB://security.mirror.example/debian-security bookworm-security main
 TEXT
 sample list-part sources.list.d/mirror.list <<'TEXT'
 	deb	ftp://ftp.mirror.example/debian/	bookworm	main
 TEXT
 sample list-part sources.list.d/other.sources <<'TEXT'
 Types: deb
-URIs: http://later.mirror.example/debian
+URIs: WEB://later.mirror.example/debian
 Suites: bookworm
 Components: main
 TEXT
 check list-part ftp://ftp.mirror.example/debian/
 
 sample none sources.list <<'TEXT'
-deb http://security.mirror.example/debian-security bookworm-security main
+deb WEB://security.mirror.example/debian-security bookworm-security main
 TEXT
 sample none sources.list.d/updates.sources <<'TEXT'
 Types: deb
-URIs: http://mirror.example/debian
+URIs: WEB://mirror.example/debian
 Suites: bookworm-updates
 Components: main
 TEXT

@@ -17,6 +17,7 @@
 #include "config/settings_platform_win32.h"
 #include "config/update_settings.h"
 #include "config/window_layout_values.h"
+#include "support/folder_files_win32.h"
 
 #include <windows.h>
 // <windows.h> maps ReplaceFile to ReplaceFileA; the seam's method keeps its name.
@@ -283,19 +284,7 @@ TEST_F(Win32SettingsTest, TheIniFileIsReplacedWholeOrNotAtAll)
     const std::string path = folder_ + "\\zorva32.ini";
     cleanupFiles_.push_back(path);
     RunState().iniPath = path;
-    const auto filesInFolder = [this] {
-        Strings names;
-        WIN32_FIND_DATAA found;
-        HANDLE find = FindFirstFileA((folder_ + "\\*").c_str(), &found);
-        if (find == INVALID_HANDLE_VALUE)
-            return names;
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                names.push_back(found.cFileName);
-        } while (FindNextFileA(find, &found));
-        FindClose(find);
-        return names;
-    };
+    const auto filesInFolder = [this] { return test::FileNamesIn(folder_); };
     ASSERT_EQ(WriteIniFile(nullptr), 0);
     const std::string saved = ReadFileBytes(path);
     EXPECT_EQ(filesInFolder(), Strings{"zorva32.ini"});  // no temporary file is left

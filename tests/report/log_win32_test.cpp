@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/folder_files_win32.h"
+
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -58,21 +60,7 @@ void RemoveTree(const std::string& path)
     RemoveDirectoryA(path.c_str());
 }
 
-// The names of the files directly in a folder.
-std::vector<std::string> FileNames(const std::string& folder)
-{
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            names.push_back(found.cFileName);
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
-    return names;
-}
+using test::FileNamesIn;
 
 class LogWin32Test : public ::testing::Test {
 protected:
@@ -221,7 +209,7 @@ TEST_F(LogWin32Test, TheCutLogReplacesTheOldOneWholeOrNotAtAll)
     WriteAll(path, old);
     ASSERT_TRUE(platform.Rewrite(path, "tail\r\n"));
     EXPECT_EQ(ReadAll(path), "tail\r\n");
-    EXPECT_EQ(FileNames(folder), std::vector<std::string>{"cut.log"});  // no temporary file is left
+    EXPECT_EQ(FileNamesIn(folder), std::vector<std::string>{"cut.log"});  // no temporary file is left
 
     // Another program holds the log without letting it be replaced: the
     // rewrite fails and the log stays as it was.
@@ -231,7 +219,7 @@ TEST_F(LogWin32Test, TheCutLogReplacesTheOldOneWholeOrNotAtAll)
     EXPECT_FALSE(platform.Rewrite(path, "other\r\n"));
     CloseHandle(held);
     EXPECT_EQ(ReadAll(path), "tail\r\n");
-    EXPECT_EQ(FileNames(folder), std::vector<std::string>{"cut.log"});
+    EXPECT_EQ(FileNamesIn(folder), std::vector<std::string>{"cut.log"});
 }
 
 TEST_F(LogWin32Test, OverwriteEmptiesTheLogOfTheLastRun)

@@ -3,6 +3,7 @@
 
 #include "config/command_line/run_flags.h"
 #include "config/process_settings.h"
+#include "config/settings_paths.h"
 
 namespace zorva::config {
 
@@ -22,6 +23,10 @@ JobSettings TakeJobSettings()
     job.logArchived = settings.LogArchived != 0;
     job.logPacked = settings.LogPacked != 0;
     job.temporaryFolder = RunState().temporaryFolder;
+    if (settings.MoveFilesToExpanded[0] != '\0')
+        job.moveFolder = MakeAbsoluteToProgram(settings.MoveFilesToExpanded);
+    job.renamePattern = settings.RenameFilesTo;
+    job.enableDeleteArchiveAction = settings.EnableDeleteArchiveAction != 0;
     job.debugLevel = flags.debugLevel;
     job.notStoppable = flags.notStoppable;
     job.promptsOff = flags.PromptsOff();

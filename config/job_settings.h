@@ -28,6 +28,9 @@ struct JobSettings {
     bool logArchived = false;      // LogArchived
     bool logPacked = false;        // LogPacked
     std::string temporaryFolder;   // where the engine's temporary files go
+    std::string moveFolder;        // MoveFilesTo made absolute; empty when not set
+    std::string renamePattern;     // RenameFilesTo
+    bool enableDeleteArchiveAction = false;  // EnableDeleteArchiveAction: delete archives without asking
 
     // Run flags.
     uint32_t debugLevel = 0;       // DBG

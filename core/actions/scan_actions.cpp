@@ -2,11 +2,96 @@
 #include "core/actions/scan_actions.h"
 
 #include "config/main_settings.h"
+#include "core/actions/action_names.h"
 #include "core/engine/engine_api.h"
+#include "core/engine/engine_service_logic.h"
 #include "i18n/message_ids.h"
 #include "i18n/message_table.h"
 
 namespace zorva::actions {
+namespace {
+
+// A process that ran the moved file gets this long to let go of it.
+constexpr uint32_t kTerminatedProcessWait = 350;
+// Bytes read to tell a driver image.
+constexpr size_t kDriverHeadLength = 1024;
+
+std::string Text(uint32_t message)
+{
+    return i18n::Message(message);
+}
+
+std::string Blank(uint32_t message)
+{
+    return " " + Text(message);
+}
+
+// The column texts of an action after a failed cure: "Incurable." first.
+std::string JoinColumn(const std::string& first, const std::string& second)
+{
+    if (first.empty())
+        return second;
+    if (second.empty())
+        return first;
+    return first + " " + second;
+}
+
+// A message without its final period ("Cannot delete." → "Cannot delete").
+std::string WithoutPeriod(std::string text)
+{
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+const config::JobSettings& DefaultJob()
+{
+    static const config::JobSettings job;
+    return job;
+}
+
+ActionEnvironment& PlainEnvironment()
+{
+    static ActionEnvironment environment;
+    return environment;
+}
+
+int& RememberedFor(RememberedAnswers& answers, int action)
+{
+    switch (action) {
+    case config::kActionCure:
+        return answers.cure;
+    case config::kActionDelete:
+        return answers.remove;
+    case config::kActionRename:
+        return answers.rename;
+    default:
+        return answers.move;
+    }
+}
+
+uint32_t RefusedMessage(int action)
+{
+    switch (action) {
+    case config::kActionDelete:
+        return i18n::kMsgUserDeniedDeleting;
+    case config::kActionRename:
+        return i18n::kMsgUserDeniedRenaming;
+    default:
+        return i18n::kMsgUserDeniedMoving;
+    }
+}
+
+}  // namespace
+
+ScanActions::ScanActions(ScanCounters& counters, const ActionParts& parts)
+    : counters_(counters),
+      job_(parts.job != nullptr ? *parts.job : DefaultJob()),
+      files_(parts.files),
+      environment_(parts.environment != nullptr ? *parts.environment : PlainEnvironment()),
+      run_(parts.run != nullptr ? *parts.run : ownRun_)
+{
+}
 
 ActionOutcome ScanActions::Apply(const ActionRequest& request)
 {
@@ -29,14 +114,23 @@ ActionOutcome ScanActions::Apply(const ActionRequest& request)
     }
 }
 
-void ScanActions::CureCopy(const std::string& /*path*/, int32_t* /*result*/, std::string* /*logText*/,
-                           std::string* /*columnText*/)
-{
-}
-
 ActionOutcome ScanActions::ApplyFileAction(const ActionRequest& request)
 {
-    return Report(request);
+    if (request.action == config::kActionCure)
+        return Cure(request);
+    if (files_ == nullptr)
+        return Report(request);
+    if (request.action == config::kActionDelete && request.container && request.archive &&
+        !job_.enableDeleteArchiveAction && !ConfirmArchiveDelete())
+        return Report(request);
+    switch (request.action) {
+    case config::kActionDelete:
+        return Delete(request, false);
+    case config::kActionRename:
+        return Rename(request, false);
+    default:
+        return Move(request, false);
+    }
 }
 
 ActionOutcome ScanActions::Report(const ActionRequest& request)
@@ -44,10 +138,9 @@ ActionOutcome ScanActions::Report(const ActionRequest& request)
     ActionOutcome outcome;
     outcome.actionInEffect = config::kActionReport;
     if (request.result != -1 && (request.result & engine::kResCannotCure) != 0) {
-        if (playErrorSound)
-            playErrorSound();
-        outcome.logText = std::string(" ") + i18n::Message(i18n::kMsgLogIncurable);
-        outcome.columnText = i18n::Message(i18n::kMsgIncurable);
+        Play(ActionSound::kError);
+        outcome.logText = Blank(i18n::kMsgLogIncurable);
+        outcome.columnText = Text(i18n::kMsgIncurable);
     }
     return outcome;
 }
@@ -56,10 +149,429 @@ ActionOutcome ScanActions::Ignore(const ActionRequest& request)
 {
     ActionOutcome outcome;
     outcome.actionInEffect = config::kActionIgnore;
-    outcome.logText = std::string(" ") + i18n::Message(i18n::kMsgLogIgnored);
+    outcome.logText = Blank(i18n::kMsgLogIgnored);
     outcome.addBits = engine::kResIgnored;
-    counters_.Count(request.path, [](Statistics& statistics) { ++statistics.Ignored; });
+    Count(request.path, &Statistics::Ignored);
     return outcome;
+}
+
+int32_t ScanActions::AnswerCureQuestion(const CureQuestion& asked)
+{
+    cureActionInEffect_ = config::kActionReport;
+    const int32_t kind = asked.kind;
+    if (asked.depth > 0)
+        return 0;
+    if (answers_.cure == kPromptYesToAll) {
+        cureActionInEffect_ = config::kActionCure;
+        return 1;
+    }
+    if (answers_.cure == kPromptNoToAll)
+        return 0;
+    const bool knownKind = kind == engine::kKindInfected || kind == engine::kKindModification ||
+                           (kind >= engine::kKindSuspicious && kind <= engine::kKindHacktool);
+    if (!knownKind || asked.kindAction != config::kActionCure)
+        return 0;
+    if (job_.scan.PromptOnAction != 0 && !job_.promptsOff) {
+        Play(ActionSound::kAlert);
+        environment_.RestoreMainWindow();
+        ActionQuestion question;
+        question.object = asked.object;
+        question.detail = asked.words + " " + asked.name;
+        question.action = config::kActionCure;
+        const int answer = environment_.AskAction(question);
+        answers_.cure = answer;
+        if (answer == kPromptNo || answer == kPromptNoToAll)
+            return 0;
+    }
+    cureActionInEffect_ = config::kActionCure;
+    return 1;
+}
+
+ActionOutcome ScanActions::Cure(const ActionRequest& request)
+{
+    // The engine cured (or did not) while it scanned; what it did is in the result.
+    ActionOutcome outcome;
+    const int32_t result = request.result;
+    outcome.actionInEffect = cureActionInEffect_ != 0 ? cureActionInEffect_ : config::kActionCure;
+    cureActionInEffect_ = 0;
+    if (result == -1)
+        return Report(request);
+    if ((result & engine::kResDeleted) != 0) {
+        Play(ActionSound::kDeleted);
+        Count(request.path, &Statistics::Deleted);
+        outcome.logText = Blank(i18n::kMsgLogDeleted);
+        outcome.columnText = Text(i18n::kMsgDeleted);
+        return outcome;
+    }
+    if ((result & engine::kResCannotCure) != 0)
+        return Incurable(request);
+    if ((result & engine::kResCured) != 0) {
+        Play(ActionSound::kCured);
+        Count(request.path, &Statistics::Cured);
+        outcome.logText = Blank(i18n::kMsgLogCured);
+        outcome.columnText = Text(i18n::kMsgCured);
+        return outcome;
+    }
+    if (answers_.cure == kPromptNo || answers_.cure == kPromptNoToAll) {
+        outcome.actionInEffect = config::kActionReport;
+        outcome.logText = Text(i18n::kMsgUserDeniedCuring);
+    }
+    return outcome;
+}
+
+ActionOutcome ScanActions::Incurable(const ActionRequest& request)
+{
+    switch (job_.scan.IncurableFiles) {
+    case config::kActionReport:
+        return Report(request);
+    case config::kActionDelete:
+    case config::kActionRename:
+    case config::kActionMove: {
+        if (files_ == nullptr)
+            return Report(request);
+        ActionRequest fallback = request;
+        fallback.action = job_.scan.IncurableFiles;
+        ActionOutcome outcome = fallback.action == config::kActionDelete   ? Delete(fallback, true)
+                                : fallback.action == config::kActionRename ? Rename(fallback, true)
+                                                                           : Move(fallback, true);
+        outcome.logText = Blank(i18n::kMsgLogIncurable) + outcome.logText;
+        outcome.columnText = JoinColumn(Text(i18n::kMsgIncurable), outcome.columnText);
+        return outcome;
+    }
+    default: {
+        environment_.InternalError(Text(i18n::kMsgInvalidAction));
+        return Report(request);
+    }
+    }
+}
+
+bool ScanActions::Confirm(const ActionRequest& request, int action, bool afterFailedCure, ActionOutcome* refused)
+{
+    if (job_.scan.PromptOnAction == 0)
+        return true;
+    int& remembered = RememberedFor(answers_, action);
+    int answer = remembered;
+    if (answer != kPromptYesToAll && answer != kPromptNoToAll) {
+        if (job_.promptsOff) {
+            answer = kPromptYes;
+        } else {
+            environment_.RestoreMainWindow();
+            ActionQuestion question;
+            question.object = request.path;
+            question.detail = request.statusText;
+            if (afterFailedCure)
+                question.detail += Blank(i18n::kMsgAndCannotBeCured) + ".";
+            question.action = action;
+            answer = environment_.AskAction(question);
+            remembered = answer;
+        }
+    }
+    if (answer == kPromptYes || answer == kPromptYesToAll)
+        return true;
+    refused->actionInEffect = config::kActionReport;
+    if (answer == kPromptNo || answer == kPromptNoToAll) {
+        refused->logText += Text(RefusedMessage(action));
+    } else {
+        environment_.InternalError(Text(i18n::kMsgInvalidRetCode));
+        refused->logText += Text(i18n::kMsgLogInvalidRetCode);
+    }
+    return false;
+}
+
+bool ScanActions::ConfirmArchiveDelete()
+{
+    PromptBox box = YesNoQuestion(Text(i18n::kMsgDeleteArchiveWarning), kAnswerYes);
+    box.icon = BoxKind::kWarning;
+    return environment_.Box(box) == kAnswerYes;
+}
+
+FileIdentity ScanActions::IdentifyOpenFile(void* handle)
+{
+    FileIdentity identity;
+    if (files_ == nullptr || handle == nullptr || !files_->IdentifyOpenFile(handle, &identity))
+        return FileIdentity();
+    return identity;
+}
+
+bool ScanActions::StillTheScannedFile(const ActionRequest& request)
+{
+    if (!request.identity.known)
+        return true;  // nothing was recorded (a platform without file indexes)
+    FileIdentity now;
+    return files_->Identify(request.path, &now) && SameFile(now, request.identity);
+}
+
+bool ScanActions::IsDriverInWindowsFolder(const std::string& path)
+{
+    const std::string windows = files_->WindowsFolder();
+    if (!engine::PathContainsFolder(path, windows))
+        return false;
+    uint8_t head[kDriverHeadLength];
+    uint64_t length = 0;
+    const size_t read = files_->ReadHead(path, head, sizeof head, &length);
+    return engine::IsDriverImage(head, read, length);
+}
+
+bool ScanActions::AskWriteProtected(const std::string& path, uint32_t cannotMessage)
+{
+    if (run_.writeProtectedNoToAll)
+        return false;
+    Play(ActionSound::kError);
+    ActionQuestion question;
+    question.object = WithoutPeriod(Text(cannotMessage)) + " " + path + ".";
+    question.detail = Text(i18n::kMsgDeviceWriteProtected);
+    question.action = config::kActionDelete;
+    const int answer = environment_.AskWriteProtected(question);
+    if (answer == kPromptNoToAll)
+        run_.writeProtectedNoToAll = true;
+    return answer == kPromptYes;
+}
+
+ScanActions::Removal ScanActions::RemoveFile(const std::string& path, bool discardContent, uint32_t cannotMessage)
+{
+    for (;;) {
+        if (discardContent)
+            files_->DiscardContent(path);
+        files_->DeleteFile(path);
+        // A delete can report success and leave the file (a read-only mount):
+        // only a file that is gone counts as deleted.
+        if (!files_->Exists(path))
+            return Removal::kDeleted;
+        if (!files_->IsWriteProtected(path))
+            return environment_.ScheduleAtRestart(path, std::string()) ? Removal::kScheduled : Removal::kFailed;
+        if (!AskWriteProtected(path, cannotMessage))
+            return Removal::kWriteProtected;
+    }
+}
+
+void ScanActions::Fail(ActionOutcome* outcome, uint32_t logMessage, uint32_t columnMessage, bool box)
+{
+    outcome->logText += Blank(logMessage);
+    outcome->columnText = JoinColumn(outcome->columnText, Text(columnMessage));
+    Play(ActionSound::kError);
+    if (box)
+        environment_.Box(PlainBox(Text(columnMessage), BoxKind::kError));
+}
+
+ActionOutcome ScanActions::Delete(const ActionRequest& request, bool afterFailedCure)
+{
+    ActionOutcome outcome;
+    outcome.actionInEffect = config::kActionDelete;
+    if (!Confirm(request, config::kActionDelete, afterFailedCure, &outcome))
+        return outcome;
+    if (!StillTheScannedFile(request)) {
+        Fail(&outcome, i18n::kMsgLogCannotDelete, i18n::kMsgCannotDelete, true);
+        return outcome;
+    }
+    environment_.RemoveStartupReferences(request.path, true);
+    if (IsDriverInWindowsFolder(request.path))
+        environment_.ScheduleAtRestart(request.path, std::string());
+    switch (RemoveFile(request.path, false, i18n::kMsgCannotDelete)) {
+    case Removal::kDeleted:
+        outcome.logText += Blank(i18n::kMsgLogDeleted);
+        outcome.columnText = Text(i18n::kMsgDeleted);
+        break;
+    case Removal::kScheduled:
+        outcome.logText += Blank(i18n::kMsgLogWillBeDeletedAfterRestart);
+        outcome.columnText = Text(i18n::kMsgWillBeDeletedAfterRestart);
+        break;
+    case Removal::kFailed:
+        Fail(&outcome, i18n::kMsgLogCannotDelete, i18n::kMsgCannotDelete, true);
+        return outcome;
+    case Removal::kWriteProtected:
+        outcome.logText += " " + Text(i18n::kMsgLogCannotDelete) + ". " + Text(i18n::kMsgDeviceWriteProtected);
+        return outcome;
+    }
+    Play(ActionSound::kDeleted);
+    Count(request.path, &Statistics::Deleted);
+    outcome.addBits |= engine::kResDeleted;
+    return outcome;
+}
+
+ActionOutcome ScanActions::Rename(const ActionRequest& request, bool afterFailedCure)
+{
+    ActionOutcome outcome;
+    outcome.actionInEffect = config::kActionRename;
+    if (!Confirm(request, config::kActionRename, afterFailedCure, &outcome))
+        return outcome;
+    std::string target = RenamedName(request.path, job_.renamePattern);
+    const auto exists = [this](const std::string& path) { return files_->Exists(path); };
+    if (!StillTheScannedFile(request) || !MakeNameUnique(&target, exists)) {
+        Fail(&outcome, i18n::kMsgLogCannotRename, i18n::kMsgCannotRename, true);
+        return outcome;
+    }
+    environment_.RemoveStartupReferences(request.path, false);
+    bool scheduled = false;
+    for (;;) {
+        if (files_->Rename(request.path, target))
+            break;
+        if (files_->IsWriteProtected(request.path)) {
+            if (AskWriteProtected(request.path, i18n::kMsgCannotRename))
+                continue;
+            outcome.logText += " " + Text(i18n::kMsgLogCannotRename) + ". " + Text(i18n::kMsgDeviceWriteProtected);
+            return outcome;
+        }
+        if (!environment_.ScheduleAtRestart(request.path, target)) {
+            Fail(&outcome, i18n::kMsgLogCannotRename, i18n::kMsgCannotRename, true);
+            return outcome;
+        }
+        scheduled = true;
+        break;
+    }
+    outcome.logText += Blank(scheduled ? i18n::kMsgLogWillBeRenamedAfterRestart : i18n::kMsgLogRenamed);
+    outcome.columnText = Text(scheduled ? i18n::kMsgWillBeRenamedAfterRestart : i18n::kMsgRenamed);
+    Play(ActionSound::kRenamed);
+    Count(request.path, &Statistics::Renamed);
+    outcome.addBits |= engine::kResRenamed;
+    return outcome;
+}
+
+ActionOutcome ScanActions::Move(const ActionRequest& request, bool afterFailedCure)
+{
+    ActionOutcome outcome;
+    outcome.actionInEffect = config::kActionMove;
+    if (!Confirm(request, config::kActionMove, afterFailedCure, &outcome))
+        return outcome;
+    if (!StillTheScannedFile(request)) {
+        Fail(&outcome, i18n::kMsgLogCannotMove, i18n::kMsgCannotMove, true);
+        return outcome;
+    }
+    const std::string& folder = job_.moveFolder;
+    const std::string fileName = FileNameOf(request.path);
+    const auto exists = [this](const std::string& path) { return files_->Exists(path); };
+    std::string target = folder + "\\" + fileName;
+    environment_.RemoveStartupReferences(request.path, false);
+
+    bool copied = MakeNameUnique(&target, exists) && files_->CopyToNewFile(request.path, target) == CopyResult::kCopied;
+    if (!copied) {
+        if (folder.empty() || folder.find('\\') == std::string::npos) {
+            Play(ActionSound::kError);
+            environment_.Box(PlainBox(Text(i18n::kMsgInvalidPathToInfected), BoxKind::kError));
+        }
+        // Create the move folder's missing folders one by one.
+        for (size_t at = folder.find('\\'); at != std::string::npos; at = folder.find('\\', at + 1)) {
+            const std::string part = folder.substr(0, at);
+            if (part.size() <= 2 || part.back() == ':')
+                continue;  // the drive ("C:") or a share's server name
+            if (!EnsureFolder(part)) {
+                Fail(&outcome, i18n::kMsgLogCannotCreateFolder, i18n::kMsgCannotCreateFolder, true);
+                return outcome;
+            }
+        }
+        if (!folder.empty() && !EnsureFolder(folder)) {
+            Fail(&outcome, i18n::kMsgLogCannotCreateFolder, i18n::kMsgCannotCreateFolder, true);
+            return outcome;
+        }
+        target = folder + "\\" + fileName;
+        copied = MakeNameUnique(&target, exists) && files_->CopyToNewFile(request.path, target) == CopyResult::kCopied;
+        if (!copied) {
+            Fail(&outcome, i18n::kMsgLogCannotMove, i18n::kMsgCannotMove, true);
+            return outcome;
+        }
+    }
+
+    files_->AppendText(folder + "\\descript.ion", DescriptionLine(FileNameOf(target), request.path));
+    if (environment_.TerminateFileProcess(request.path))
+        environment_.Sleep(kTerminatedProcessWait);
+    switch (RemoveFile(request.path, true, i18n::kMsgCannotMove)) {
+    case Removal::kDeleted:
+        outcome.logText += Blank(i18n::kMsgLogMoved);
+        outcome.columnText = Text(i18n::kMsgMoved);
+        break;
+    case Removal::kScheduled:
+        outcome.logText += Blank(i18n::kMsgLogWillBeMovedAfterRestart);
+        outcome.columnText = Text(i18n::kMsgWillBeMovedAfterRestart);
+        break;
+    case Removal::kFailed:
+        // The copy stays in the move folder; the object stays too and is
+        // reported as not moved.
+        Fail(&outcome, i18n::kMsgLogCannotMove, i18n::kMsgCannotMove, true);
+        return outcome;
+    case Removal::kWriteProtected:
+        outcome.logText += " " + Text(i18n::kMsgLogCannotMove) + ". " + Text(i18n::kMsgDeviceWriteProtected);
+        return outcome;
+    }
+    Play(ActionSound::kMoved);
+    Count(request.path, &Statistics::Moved);
+    outcome.addBits |= engine::kResMoved;
+    return outcome;
+}
+
+bool ScanActions::EnsureFolder(const std::string& path)
+{
+    if (files_->Exists(path))
+        return files_->IsFolder(path);
+    return files_->CreateFolder(path);
+}
+
+void ScanActions::CureCopy(const std::string& path, int32_t* result, std::string* logText, std::string* columnText)
+{
+    if (files_ == nullptr || *result == -1 || (*result & engine::kResCureNotWritable) == 0)
+        return;
+    const size_t slash = path.find_last_of('\\');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    std::string copy;
+    const CopyResult copied =
+        files_->CreateTemporaryFile(folder, "zrv", &copy) ? files_->CopyOverFile(path, copy) : CopyResult::kFailed;
+    if (copied != CopyResult::kCopied) {
+        if (!copy.empty())
+            files_->DeleteFile(copy);
+        if (copied == CopyResult::kSourceMissing) {
+            environment_.Box(PlainBox(Text(i18n::kMsgCannotCopy), BoxKind::kError));
+            return;
+        }
+        // The copy could not be made (a full disk, a read-only folder): the
+        // object stays as it was, and that is what the texts say.
+        *logText += Blank(i18n::kMsgLogCannotCure);
+        *columnText = JoinColumn(*columnText, Text(i18n::kMsgCannotCure));
+        Play(ActionSound::kError);
+        return;
+    }
+
+    int32_t cure = 0;
+    bool scheduled = false;
+    if (!files_->Exists(copy)) {
+        scheduled = environment_.ScheduleAtRestart(path, std::string());
+    } else {
+        cure = environment_.CureCopy(copy);
+        if (cure != 0 && (cure == -1 || (cure & engine::kResCured) == 0)) {
+            files_->DeleteFile(copy);
+            *result |= engine::kResCureNotWritable;
+            *logText += Blank(i18n::kMsgLogWriteError);
+            *columnText = JoinColumn(*columnText, Text(i18n::kMsgWriteError));
+            Play(ActionSound::kError);
+            environment_.Box(PlainBox(path + " - " + Text(i18n::kMsgCannotCure) + " " + Text(i18n::kMsgWriteError),
+                                      BoxKind::kError));
+            return;
+        }
+        if ((cure & engine::kResDeleted) != 0 || !files_->Exists(copy))
+            scheduled = environment_.ScheduleAtRestart(path, std::string());
+        else
+            scheduled = environment_.ScheduleAtRestart(copy, path);
+    }
+    if (scheduled) {
+        *result |= engine::kResCured;
+        *logText += Blank(i18n::kMsgLogWillBeCuredAfterRestart);
+        *columnText = JoinColumn(*columnText, Text(i18n::kMsgWillBeCuredAfterRestart));
+        return;
+    }
+    if (files_->Exists(copy))
+        files_->DeleteFile(copy);
+    *result |= engine::kResCureNotWritable;
+    *logText += Blank(i18n::kMsgLogCannotCure);
+    *columnText = JoinColumn(*columnText, Text(i18n::kMsgCannotCure));
+    Play(ActionSound::kError);
+    environment_.Box(PlainBox(Text(i18n::kMsgCannotCure), BoxKind::kError));
+}
+
+void ScanActions::Play(ActionSound sound)
+{
+    environment_.PlaySound(sound);
+}
+
+void ScanActions::Count(const std::string& path, uint32_t Statistics::*counter)
+{
+    counters_.Count(path, [counter](Statistics& statistics) { ++(statistics.*counter); });
 }
 
 }  // namespace zorva::actions

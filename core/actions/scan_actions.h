@@ -2,17 +2,20 @@
 // The action on a detected object, as the per-file scan calls it: the object,
 // the action code in effect and the result so far go in; the log text, the
 // report list's action-column text and the result bits to add come out.
-// Report and Ignore are complete here. Cure, Delete, Rename and Move go
-// through ApplyFileAction, which reports the object; a derived class may
-// override it, and CureCopy.
+// Report, Cure (what the engine did while it cured), Delete, Rename, Move and
+// Ignore, with their prompts, the fallback for an object that cannot be
+// cured, the cure question the engine asks while it cures, and the cure of a
+// copy for a cure the engine could not write in place. One object lives for
+// one job: the remembered prompt answers are the job's.
 // Platform-independent.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "common/scan_counters.h"
+#include "config/job_settings.h"
+#include "core/actions/action_platform.h"
 
 namespace zorva::actions {
 
@@ -25,6 +28,7 @@ struct ActionRequest {
     bool member = false;     // inside a container
     bool container = false;  // the action of a container's summary
     bool archive = false;    // that container is an archive (not an installer or the like)
+    FileIdentity identity;   // the file that was scanned (from the scan's own open)
 };
 
 struct ActionOutcome {
@@ -34,30 +38,103 @@ struct ActionOutcome {
     int actionInEffect = 1;  // what was done, for the alert file and the controller
 };
 
+// The prompt answers a job remembers (PromptAnswer values; 0 also for none).
+struct RememberedAnswers {
+    int cure = 0;
+    int remove = 0;  // Delete
+    int rename = 0;
+    int move = 0;
+};
+
+// What the engine's cure question is about.
+struct CureQuestion {
+    int kindAction = 0;  // the action setting of the detection's kind
+    int32_t kind = 0;    // the detection kind
+    std::string words;   // the kind's words ("infected with", ...)
+    std::string name;    // the detection's name
+    std::string object;  // the object's path
+    int depth = 0;       // nesting in containers; 0 for a file
+};
+
+// What outlives a job: No to all in the write-protected prompt holds for the
+// rest of the run.
+struct ActionRunState {
+    bool writeProtectedNoToAll = false;
+};
+
+// What the actions work with; every part may be left out: without a file
+// system the file actions report the object, without a job the default
+// settings hold, without an environment nothing is scheduled, sounded or shown.
+struct ActionParts {
+    const config::JobSettings* job = nullptr;
+    ActionFiles* files = nullptr;
+    ActionEnvironment* environment = nullptr;
+    ActionRunState* run = nullptr;
+};
+
 class ScanActions {
 public:
-    explicit ScanActions(ScanCounters& counters) : counters_(counters) {}
+    explicit ScanActions(ScanCounters& counters, const ActionParts& parts = ActionParts());
     virtual ~ScanActions() = default;
 
     ActionOutcome Apply(const ActionRequest& request);
 
-    // After the action, for a cure the engine could not write in place: cure a
-    // copy of the object and have it replace the object at the restart. Here
-    // nothing is done: the result and the texts stay as they are.
+    // The engine's cure question, asked while it cures the current object.
+    // Returns 1 (cure) or 0; the action it puts in effect is what the Cure
+    // action reports.
+    int32_t AnswerCureQuestion(const CureQuestion& question);
+
+    // After the action, for a cure the engine could not write in place
+    // (result bit 0x40): cure a copy of the object and have it replace the
+    // object at the restart.
     virtual void CureCopy(const std::string& path, int32_t* result, std::string* logText, std::string* columnText);
 
-    // The error sound (an incurable object that is only reported).
-    std::function<void()> playErrorSound;
+    RememberedAnswers& Answers() { return answers_; }
+
+    // The identity of the file the scan has open, for the request's `identity`;
+    // unknown without a file system.
+    FileIdentity IdentifyOpenFile(void* handle);
 
 protected:
-    // Cure, Delete, Rename and Move (on files and on containers). Here the
-    // object is reported.
+    // Cure, Delete, Rename and Move (on files and on containers).
     virtual ActionOutcome ApplyFileAction(const ActionRequest& request);
 
     ActionOutcome Report(const ActionRequest& request);
     ActionOutcome Ignore(const ActionRequest& request);
 
     ScanCounters& counters_;
+
+private:
+    ActionOutcome Cure(const ActionRequest& request);
+    // After a failed cure: IncurableFiles, with the incurable texts first.
+    ActionOutcome Incurable(const ActionRequest& request);
+    ActionOutcome Delete(const ActionRequest& request, bool afterFailedCure);
+    ActionOutcome Rename(const ActionRequest& request, bool afterFailedCure);
+    ActionOutcome Move(const ActionRequest& request, bool afterFailedCure);
+    // The prompt before Delete, Rename and Move; true to go on. A refusal
+    // fills `refused` (Report in effect, the refused text).
+    bool Confirm(const ActionRequest& request, int action, bool afterFailedCure, ActionOutcome* refused);
+    bool ConfirmArchiveDelete();
+    // The path still names the file that was scanned.
+    bool StillTheScannedFile(const ActionRequest& request);
+    // Deletes, re-checks, schedules at restart; the write-protected loop.
+    enum class Removal { kDeleted, kScheduled, kFailed, kWriteProtected };
+    Removal RemoveFile(const std::string& path, bool discardContent, uint32_t cannotMessage);
+    bool AskWriteProtected(const std::string& path, uint32_t cannotMessage);
+    bool IsDriverInWindowsFolder(const std::string& path);
+    // True when `path` is a folder, creating it when nothing is there.
+    bool EnsureFolder(const std::string& path);
+    void Fail(ActionOutcome* outcome, uint32_t logMessage, uint32_t columnMessage, bool box);
+    void Play(ActionSound sound);
+    void Count(const std::string& path, uint32_t Statistics::*counter);
+
+    const config::JobSettings& job_;
+    ActionFiles* files_;
+    ActionEnvironment& environment_;
+    ActionRunState ownRun_;
+    ActionRunState& run_;
+    RememberedAnswers answers_;
+    int cureActionInEffect_ = 0;  // set by the cure question; 0 when not asked
 };
 
 }  // namespace zorva::actions

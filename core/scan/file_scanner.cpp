@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "core/engine/current_object.h"
@@ -59,6 +60,20 @@ int32_t SummaryContribution(int32_t memberResult, bool ignored)
     return bits;
 }
 
+// The engine is allowed to cure when some kind's action is Cure; whether it
+// cures a given object is the cure question's answer.
+int32_t CureAllowed(const config::ZorvaMainSettings& settings)
+{
+    const int32_t kinds[] = {engine::kKindInfected, engine::kKindModification, engine::kKindSuspicious,
+                             engine::kKindAdware,   engine::kKindDialer,       engine::kKindJoke,
+                             engine::kKindRiskware, engine::kKindHacktool};
+    for (const int32_t kind : kinds) {
+        if (ActionForKind(settings, kind) == config::kActionCure)
+            return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 FileScanner::FileScanner(engine::EngineCalls& engine, actions::ScanActions& actions, ScanCounters& counters,
@@ -106,10 +121,13 @@ int32_t FileScanner::ScanPass(const std::string& path, uint32_t size)
 {
     // Open for the engine for this pass (the walk may have opened it already
     // to list its streams); the engine is handed the name that opens.
-    const engine::CurrentObject object(engine_, path);
-    const std::string& engineName = object.Name();
+    std::optional<engine::CurrentObject> object(std::in_place, engine_, path);
+    const std::string engineName = object->Name();
+    scannedFile_ = actions_.IdentifyOpenFile(object->Handle());
+    currentPath_ = path;
+    currentDepth_ = 0;
     ForgetServiceDetection();
-    const int32_t cureAllowed = settings_.InfectedFiles == config::kActionCure ? 1 : 0;
+    const int32_t cureAllowed = CureAllowed(settings_);
     const int32_t heuristic = settings_.HeuristicAnalysis;
     int32_t result = engine_.ScanFile(cureAllowed, heuristic, engineName, size);
     engine::ServiceDetection kept;
@@ -143,7 +161,21 @@ int32_t FileScanner::ScanPass(const std::string& path, uint32_t size)
         ++statistics.Scanned;
         statistics.bytesScanned += size;
     });
+    // The scan's open must not stand in the way of an action on the file.
+    object.reset();
     return ReportObject(Subject{path, 0}, result, detection, container ? &walk : nullptr);
+}
+
+int32_t FileScanner::AnswerCureQuestion(int32_t kind, const std::string& name)
+{
+    actions::CureQuestion question;
+    question.kindAction = ActionForKind(settings_, kind);
+    question.kind = kind;
+    question.words = KindWords(kind);
+    question.name = name;
+    question.object = currentPath_;
+    question.depth = currentDepth_;
+    return actions_.AnswerCureQuestion(question);
 }
 
 FileScanner::Detection FileScanner::FetchDetection(int32_t result, const engine::ServiceDetection* kept, bool origin)
@@ -213,7 +245,9 @@ FileScanner::ContainerWalk FileScanner::WalkContainer(const std::string& path, c
         }
 
         ForgetServiceDetection();
+        currentDepth_ = depth + 1;
         int32_t memberResult = engine_.ScanMember(record.get(), heuristic);
+        currentDepth_ = 0;
         engine::ServiceDetection kept;
         const bool hasKept = engine_.TakeServiceDetection(&kept);
         const Detection detection = FetchDetection(memberResult, hasKept ? &kept : nullptr, false);
@@ -283,6 +317,8 @@ int32_t FileScanner::ReportObject(const Subject& subject, int32_t result, const 
         request.result = result;
         request.statusText = status;
         request.member = member;
+        if (!member)
+            request.identity = scannedFile_;
         if (outcome.ignored)
             request.action = config::kActionIgnore;
         else
@@ -308,6 +344,8 @@ int32_t FileScanner::ReportObject(const Subject& subject, int32_t result, const 
         request.result = result;
         request.statusText = status;
         request.member = member;
+        if (!member)
+            request.identity = scannedFile_;
         request.container = true;
         request.archive = container->choice.containerClass != ContainerClass::kContainer;
         const actions::ActionOutcome done = actions_.Apply(request);

@@ -81,6 +81,10 @@ public:
 
     int32_t ScanFile(const std::string& path, uint64_t size) override;
 
+    // The engine's cure question about the object it is scanning: `kind` and
+    // `name` are the detection it asks about.
+    int32_t AnswerCureQuestion(int32_t kind, const std::string& name);
+
 private:
     struct Detection {
         bool fetched = false;
@@ -115,6 +119,11 @@ private:
     std::vector<OutcomeSink*> sinks_;
     FileScannerHooks hooks_;
     bool windowRestored_ = false;
+    // The object the engine is working on, for its cure question.
+    std::string currentPath_;
+    int currentDepth_ = 0;
+    // The file the current pass scanned, for the action on it.
+    actions::FileIdentity scannedFile_;
 };
 
 }  // namespace zorva::scan

@@ -8,6 +8,33 @@
 #include "core/scan/zorva_scan_thread.h"
 
 namespace zorva::scan {
+namespace {
+
+// The engine asks its cure question through the service hooks while it
+// scans; for the length of a job the per-file scan answers it, so that the
+// engine cures only what the actions then report.
+class CureQuestionScope {
+public:
+    explicit CureQuestionScope(FileScanner& scanner) : hooks_(engine::ServiceHooks()), previous_(hooks_.cureQuestion)
+    {
+        engine::EngineServiceHooks& hooks = hooks_;
+        hooks_.cureQuestion = [&scanner, &hooks] {
+            char name[engine::kDetectionNameBuffer] = {};
+            const int32_t kind = hooks.fetchDetection(name);
+            name[engine::kDetectionNameBuffer - 1] = '\0';
+            return scanner.AnswerCureQuestion(kind, name);
+        };
+    }
+    ~CureQuestionScope() { hooks_.cureQuestion = previous_; }
+    CureQuestionScope(const CureQuestionScope&) = delete;
+    CureQuestionScope& operator=(const CureQuestionScope&) = delete;
+
+private:
+    engine::EngineServiceHooks& hooks_;
+    std::function<int32_t()> previous_;
+};
+
+}  // namespace
 
 void RunProgramScanJob(const std::vector<std::string>& objects, const config::JobSettings& job,
                        const ProgramScanJobParts& parts)
@@ -36,8 +63,7 @@ void RunProgramScanJob(const std::vector<std::string>& objects, const config::Jo
 
     FileScannerHooks& hooks = scanner.Hooks();
     hooks.isExcluded = [&worker](const std::string& path) { return worker.FileExcludedNow(path); };
-    hooks.acceptMember = [&memberSettings](const std::string& name, uint32_t size, const uint8_t* data,
-                                           size_t length) {
+    hooks.acceptMember = [&memberSettings](const std::string& name, uint32_t size, const uint8_t* data, size_t length) {
         return MemberFilterAccepts(memberSettings, name, size, data, length);
     };
     hooks.objectFinished = [&worker](const std::string&) { worker.FileFinished(); };
@@ -46,6 +72,7 @@ void RunProgramScanJob(const std::vector<std::string>& objects, const config::Jo
     hooks.stopRequested = [&worker] { return worker.StopSignalled(); };
     hooks.writeDebugFile = parts.writeDebugFile;
 
+    const CureQuestionScope cureQuestion(scanner);
     scanner.BeginJob();
     worker.Run(objects);
 }

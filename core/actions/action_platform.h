@@ -44,7 +44,7 @@ public:
     virtual bool IsFolder(const std::string& path) = 0;
     // Clears the attributes and deletes the file; true when the platform said
     // so (the caller checks whether it is really gone).
-    virtual bool DeleteFile(const std::string& path) = 0;
+    virtual bool Delete(const std::string& path) = 0;
     // Empties the file (a copy of it is kept elsewhere): until a restart can
     // remove it, its code is gone.
     virtual bool DiscardContent(const std::string& path) = 0;
@@ -92,7 +92,7 @@ public:
     // Stops a process that runs the file; true when one was stopped.
     virtual bool TerminateFileProcess(const std::string& /*path*/) { return false; }
     virtual void Sleep(uint32_t /*milliseconds*/) {}
-    virtual void PlaySound(ActionSound /*sound*/) {}
+    virtual void PlayActionSound(ActionSound /*sound*/) {}
     // A message box through the program's prompt routine.
     virtual int Box(const PromptBox& box) { return box.defaultAnswer; }
     // The prompt window with Yes, No, Yes to all and No to all.

@@ -171,7 +171,7 @@ int32_t ScanActions::AnswerCureQuestion(const CureQuestion& asked)
                            (kind >= engine::kKindSuspicious && kind <= engine::kKindHacktool);
     if (!knownKind || asked.kindAction != config::kActionCure)
         return 0;
-    if (job_.scan.PromptOnAction != 0 && !job_.promptsOff) {
+    if (job_.scan.PromptOnAction != 0 && !job_.promptsOff && !curingCopy_) {
         Play(ActionSound::kAlert);
         environment_.RestoreMainWindow();
         ActionQuestion question;
@@ -332,7 +332,7 @@ ScanActions::Removal ScanActions::RemoveFile(const std::string& path, bool disca
     for (;;) {
         if (discardContent)
             files_->DiscardContent(path);
-        files_->DeleteFile(path);
+        files_->Delete(path);
         // A delete can report success and leave the file (a read-only mount):
         // only a file that is gone counts as deleted.
         if (!files_->Exists(path))
@@ -515,7 +515,7 @@ void ScanActions::CureCopy(const std::string& path, int32_t* result, std::string
         files_->CreateTemporaryFile(folder, "zrv", &copy) ? files_->CopyOverFile(path, copy) : CopyResult::kFailed;
     if (copied != CopyResult::kCopied) {
         if (!copy.empty())
-            files_->DeleteFile(copy);
+            files_->Delete(copy);
         if (copied == CopyResult::kSourceMissing) {
             environment_.Box(PlainBox(Text(i18n::kMsgCannotCopy), BoxKind::kError));
             return;
@@ -533,9 +533,11 @@ void ScanActions::CureCopy(const std::string& path, int32_t* result, std::string
     if (!files_->Exists(copy)) {
         scheduled = environment_.ScheduleAtRestart(path, std::string());
     } else {
+        curingCopy_ = true;
         cure = environment_.CureCopy(copy);
+        curingCopy_ = false;
         if (cure != 0 && (cure == -1 || (cure & engine::kResCured) == 0)) {
-            files_->DeleteFile(copy);
+            files_->Delete(copy);
             *result |= engine::kResCureNotWritable;
             *logText += Blank(i18n::kMsgLogWriteError);
             *columnText = JoinColumn(*columnText, Text(i18n::kMsgWriteError));
@@ -556,7 +558,7 @@ void ScanActions::CureCopy(const std::string& path, int32_t* result, std::string
         return;
     }
     if (files_->Exists(copy))
-        files_->DeleteFile(copy);
+        files_->Delete(copy);
     *result |= engine::kResCureNotWritable;
     *logText += Blank(i18n::kMsgLogCannotCure);
     *columnText = JoinColumn(*columnText, Text(i18n::kMsgCannotCure));
@@ -566,7 +568,7 @@ void ScanActions::CureCopy(const std::string& path, int32_t* result, std::string
 
 void ScanActions::Play(ActionSound sound)
 {
-    environment_.PlaySound(sound);
+    environment_.PlayActionSound(sound);
 }
 
 void ScanActions::Count(const std::string& path, uint32_t Statistics::*counter)

@@ -135,6 +135,7 @@ private:
     ActionRunState& run_;
     RememberedAnswers answers_;
     int cureActionInEffect_ = 0;  // set by the cure question; 0 when not asked
+    bool curingCopy_ = false;     // the cure of a copy asks nobody
 };
 
 }  // namespace zorva::actions

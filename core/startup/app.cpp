@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/actions/action_environment.h"
+#include "core/actions/action_files_win32.h"
 #include "core/engine/engine_file_version_win32.h"
 #include "core/engine/engine_object.h"
 #include "core/engine/engine_service_logic.h"
@@ -36,6 +38,7 @@
 #include "i18n/message_ids.h"
 #include "i18n/message_table.h"
 #include "common/report_sink.h"
+#include "util/sound_player_win32.h"
 
 namespace zorva {
 namespace {
@@ -251,8 +254,24 @@ bool CZorva32wApp::StartJobControl()
 // On the scan thread, with the job lock held.
 void CZorva32wApp::RunScanJob(const std::vector<std::string>& objects, const jobs::JobSignals& signals)
 {
+    const config::JobSettings job = config::TakeJobSettings();
     engine::Win32EngineCalls engine;
-    actions::ScanActions actions(zorva::TheScanCounters());
+    actions::ProgramActionEnvironment::Hooks actionHooks;
+    actionHooks.scheduleAtRestart = [](const std::string& existing, const std::string& newName) {
+        return restart::ScheduleAtRestart(existing, newName);
+    };
+    actionHooks.terminateFileProcess = [](const std::string& path) {
+        return engine::ServiceHooks().terminateFileProcess(path);
+    };
+    actionHooks.sleep = [](uint32_t milliseconds) { ::Sleep(milliseconds); };
+    actionHooks.playSound = [this](actions::ActionSound sound) {
+        if (config::Settings().PlaySounds != 0)
+            PlaySoundFile(soundFiles_[static_cast<int>(sound)]);
+    };
+    actionHooks.internalError = [](const std::string& text) { ZORVA_INTERNAL_ERROR(text.c_str(), 0); };
+    actions::ProgramActionEnvironment actionEnvironment(engine, job, notifier_.get(), actionHooks);
+    actions::Win32ActionFiles actionFiles;
+    actions::ScanActions actions(zorva::TheScanCounters(), {&job, &actionFiles, &actionEnvironment, &actionRun_});
     scan::Win32ScanFileSystem files(&engine);
     scan::ProgramScanJobParts parts;
     parts.engine = &engine;
@@ -269,7 +288,7 @@ void CZorva32wApp::RunScanJob(const std::vector<std::string>& objects, const job
     parts.progress = [&signals](const std::function<void()>& emit) { signals.Progress(emit); };
     parts.addRunResult = [this](int32_t word) { AddRunResult(static_cast<uint32_t>(word)); };
     parts.writeDebugFile = [](const std::string& path) { config::WriteDebugFile(path); };
-    scan::RunProgramScanJob(objects, config::TakeJobSettings(), parts);
+    scan::RunProgramScanJob(objects, job, parts);
 }
 
 void CZorva32wApp::RequestStartUpJobs()
@@ -337,6 +356,8 @@ void CZorva32wApp::ResolvePaths()
     const config::StartupSettingsPaths paths = config::ResolveStartupPaths();
     enginePath_ = paths.enginePath;
     moveFolder_ = paths.moveFolder;
+    for (int i = 0; i < config::kSoundFileCount; ++i)
+        soundFiles_[i] = paths.soundFiles[i];
     virusBaseMasks_ = paths.virusBaseMasks;
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "config/settings_lifecycle.h"
+#include "core/actions/scan_actions.h"
 #include "core/engine/engine_object.h"
 #include "core/engine/pe_allocator_win32.h"
 #include "core/engine/pe_lib.h"
@@ -113,6 +115,9 @@ private:
     bool updaterMissing_ = false;
     std::string enginePath_;
     std::string moveFolder_;
+    std::string soundFiles_[config::kSoundFileCount];
+    // What the actions keep for the whole run (No to all of the write-protected prompt).
+    actions::ActionRunState actionRun_;
     int platformKind_ = 0;
     uint32_t logicalDrives_ = 0;
     uint32_t recordTotal_ = 0;

@@ -52,7 +52,7 @@ public:
     }
     bool Exists(const std::string& path) override { return Has(path); }
     bool IsFolder(const std::string& path) override { return Has(path) && entries_[path].folder; }
-    bool DeleteFile(const std::string& path) override
+    bool Delete(const std::string& path) override
     {
         calls.push_back("delete " + path);
         if (deleteLies.count(path) != 0)
@@ -184,7 +184,7 @@ public:
     }
     bool TerminateFileProcess(const std::string& path) override { return path == terminates; }
     void Sleep(uint32_t milliseconds) override { sleeps.push_back(milliseconds); }
-    void PlaySound(ActionSound sound) override { sounds.push_back(sound); }
+    void PlayActionSound(ActionSound sound) override { sounds.push_back(sound); }
     int Box(const PromptBox& box) override
     {
         boxes.push_back(box.text);

@@ -329,8 +329,9 @@ TEST_F(Actions, TheCureActionReportsWhatTheEngineDid)
         const ActionOutcome done = Act(config::kActionCure, "C:\\v\\a.exe", c.result);
         EXPECT_EQ(done.logText, c.log);
         EXPECT_EQ(done.columnText, c.column);
-        if (c.counter != nullptr)
+        if (c.counter != nullptr) {
             EXPECT_EQ(counters_.Current().*(c.counter), 1u);
+        }
     }
 }
 

@@ -1,0 +1,56 @@
+// core/actions/action_environment.h
+// The program's side of the actions for one scan job: restart scheduling,
+// the engine for the cure of a copy, sounds, the prompt routine and the main
+// window. The prompt window with its four answers belongs to the report list;
+// until it is there, a question is a Yes/No box of the prompt routine (Yes to
+// all and No to all are not offered).
+// Platform-independent.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "config/job_settings.h"
+#include "core/actions/action_platform.h"
+#include "core/engine/engine_calls.h"
+#include "core/notify/job_window.h"
+
+namespace zorva::actions {
+
+class ProgramActionEnvironment : public ActionEnvironment {
+public:
+    struct Hooks {
+        // Schedules for the next start of Windows (the program's restart operations).
+        std::function<bool(const std::string& existing, const std::string& newName)> scheduleAtRestart;
+        std::function<bool(const std::string& path)> terminateFileProcess;
+        std::function<void(uint32_t milliseconds)> sleep;
+        std::function<void(ActionSound sound)> playSound;
+        // Startup references of a file about to go (filled by the registry cure).
+        std::function<void(const std::string& path, bool deleting)> removeStartupReferences;
+        std::function<void(const std::string& text)> internalError;
+    };
+
+    // `window` may be null.
+    ProgramActionEnvironment(engine::EngineCalls& engine, const config::JobSettings& job, notify::JobWindow* window,
+                             Hooks hooks);
+
+    bool ScheduleAtRestart(const std::string& existing, const std::string& newName) override;
+    void RemoveStartupReferences(const std::string& path, bool deleting) override;
+    bool TerminateFileProcess(const std::string& path) override;
+    void Sleep(uint32_t milliseconds) override;
+    void PlayActionSound(ActionSound sound) override;
+    int Box(const PromptBox& box) override;
+    int AskAction(const ActionQuestion& question) override;
+    int AskWriteProtected(const ActionQuestion& question) override;
+    void RestoreMainWindow() override;
+    int32_t CureCopy(const std::string& copy) override;
+    void InternalError(const std::string& text) override;
+
+private:
+    engine::EngineCalls& engine_;
+    const config::JobSettings& job_;
+    notify::JobWindow* window_;
+    Hooks hooks_;
+};
+
+}  // namespace zorva::actions

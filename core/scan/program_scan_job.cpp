@@ -71,6 +71,7 @@ void RunProgramScanJob(const std::vector<std::string>& objects, const config::Jo
     // The walk's stop request: NS is applied there, once, for the whole job.
     hooks.stopRequested = [&worker] { return worker.StopSignalled(); };
     hooks.writeDebugFile = parts.writeDebugFile;
+    hooks.playAlertSound = parts.playAlertSound;
 
     const CureQuestionScope cureQuestion(scanner);
     scanner.BeginJob();

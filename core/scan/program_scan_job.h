@@ -42,6 +42,8 @@ struct ProgramScanJobParts {
     std::function<void(int32_t word)> addRunResult;
     // The name of the object handed to the engine, for the debug file.
     std::function<void(const std::string& path)> writeDebugFile;
+    // A detection that is not ignored sounds the alert.
+    std::function<void()> playAlertSound;
 };
 
 // Runs one job over `objects` with the job's settings `job`; the engine

@@ -264,10 +264,7 @@ void CZorva32wApp::RunScanJob(const std::vector<std::string>& objects, const job
         return engine::ServiceHooks().terminateFileProcess(path);
     };
     actionHooks.sleep = [](uint32_t milliseconds) { ::Sleep(milliseconds); };
-    actionHooks.playSound = [this](actions::ActionSound sound) {
-        if (config::Settings().PlaySounds != 0)
-            PlaySoundFile(soundFiles_[static_cast<int>(sound)]);
-    };
+    actionHooks.playSound = [this](actions::ActionSound sound) { PlayEventSound(static_cast<int>(sound)); };
     actionHooks.internalError = [](const std::string& text) { ZORVA_INTERNAL_ERROR(text.c_str(), 0); };
     actions::ProgramActionEnvironment actionEnvironment(engine, job, notifier_.get(), actionHooks);
     actions::Win32ActionFiles actionFiles;
@@ -288,6 +285,7 @@ void CZorva32wApp::RunScanJob(const std::vector<std::string>& objects, const job
     parts.progress = [&signals](const std::function<void()>& emit) { signals.Progress(emit); };
     parts.addRunResult = [this](int32_t word) { AddRunResult(static_cast<uint32_t>(word)); };
     parts.writeDebugFile = [](const std::string& path) { config::WriteDebugFile(path); };
+    parts.playAlertSound = [this] { PlayEventSound(config::kSoundAlert); };
     scan::RunProgramScanJob(objects, job, parts);
 }
 
@@ -504,6 +502,12 @@ void CZorva32wApp::SaveAllModified()
     hooks.changesAllowed = [] { return true; };
     hooks.sendToAgent = [] {};
     config::SaveSettingsOnClose(hooks);
+}
+
+void CZorva32wApp::PlayEventSound(int sound)
+{
+    if (config::Settings().PlaySounds != 0 && sound >= 0 && sound < config::kSoundFileCount)
+        PlaySoundFile(soundFiles_[sound]);
 }
 
 int CZorva32wApp::Prompt(const PromptBox& box)

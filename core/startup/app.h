@@ -80,6 +80,8 @@ private:
 
     // The prompt routine: every box of the program goes through it.
     int Prompt(const PromptBox& box);
+    // Plays the sound setting `sound` (config::SoundFile) when sounds are on.
+    void PlayEventSound(int sound);
 
     // The log exists before the settings are read; it opens at its first write.
     report::Win32LogPlatform logPlatform_;

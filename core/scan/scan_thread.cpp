@@ -32,6 +32,15 @@ std::string WithBackslashes(std::string path)
 
 bool IsDot(const std::string& name) { return name == "." || name == ".."; }
 
+// The name that reaches the entry: its long name, or its short name when the
+// ANSI code page lacks a character of the long one. The listed long name then
+// shows such characters as '?'; a look-alike in its place could name another
+// file.
+const std::string& ReachableName(const FolderEntry& entry)
+{
+    return !entry.nameExact && !entry.shortName.empty() ? entry.shortName : entry.name;
+}
+
 bool IsAllDrives(const std::string& object) { return object == "*" || object == "*:" || object == "*:\\"; }
 
 bool IsDriveObject(const std::string& object)
@@ -327,7 +336,7 @@ bool ScanThread::WalkFolder(const std::string& folderPath)
                 return false;
             if (IsDot(entry.name))
                 return true;
-            std::string path = JoinPath(folder, entry.name);
+            std::string path = JoinPath(folder, ReachableName(entry));
             if (entry.IsFolder()) {
                 ScanStreams(path);
                 return true;
@@ -340,7 +349,7 @@ bool ScanThread::WalkFolder(const std::string& folderPath)
                 return true;
             if (files_->IsPagingFile(path))
                 return true;
-            if (!entry.shortName.empty()) {
+            if (entry.nameExact && !entry.shortName.empty()) {
                 uint32_t fileAttributes = 0;
                 uint64_t fileSize = 0;
                 // A long name the ANSI calls cannot reach is reached under its short name.
@@ -363,9 +372,10 @@ bool ScanThread::WalkFolder(const std::string& folderPath)
             return false;
         if (!entry.IsFolder() || IsDot(entry.name))
             return true;
-        if (WalkFolder(JoinPath(folder, entry.name)))
+        const std::string& name = ReachableName(entry);
+        if (WalkFolder(JoinPath(folder, name)))
             return true;
-        if (!entry.shortName.empty() && WalkFolder(JoinPath(folder, entry.shortName)))
+        if (!entry.shortName.empty() && name != entry.shortName && WalkFolder(JoinPath(folder, entry.shortName)))
             return true;
         if (ShouldStop())
             return false;
@@ -522,7 +532,7 @@ uint32_t ScanThread::CountPath(const std::string& object)
             }
             if (job_.scan.ScanSubDirectories == 0)
                 return true;
-            const std::string sub = JoinPath(folder, entry.name);
+            const std::string sub = JoinPath(folder, ReachableName(entry));
             if (sub.size() >= kMaxPath || Excluded(sub, false))
                 return true;
             if ((entry.attributes & kAttributeReparsePoint) != 0 && IsCycledPath(sub))

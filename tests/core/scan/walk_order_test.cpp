@@ -202,6 +202,28 @@ TEST(ScanWalk, AFileWhoseLongNameCannotBeReachedIsScannedUnderItsShortName)
     EXPECT_EQ(run.handler.Paths(), (Paths{"C:\\t\\ODDNAM~1.TXT", "C:\\t\\plain.txt"}));
 }
 
+TEST(ScanWalk, ANameBeyondTheAnsiCodePageIsReachedUnderItsShortNameNotUnderWhatTheListingShows)
+{
+    JobRun run;
+    run.job.showProgressBar = true;
+    run.files.AddFolder("C:\\t");
+    run.files.AddFile("C:\\t\\S.com", "plain");
+    // A Greek capital sigma: shown as a look-alike, the listed name would
+    // name the other file.
+    run.files.AddFile("C:\\t\\<sigma>.com", "greek", "_~~~~R42.COM").listedAs = "S.com";
+    // Cyrillic, a folder: shown with '?', which names nothing.
+    run.files.AddFolder("C:\\t\\<cyrillic>", "____~STR").listedAs = "????";
+    run.files.AddFile("C:\\t\\<cyrillic>\\in.txt");
+    // Without a short name the shown name is all there is.
+    run.files.AddFile("C:\\t\\<arabic>.txt").listedAs = "???.txt";
+    run.Run({"C:\\t"});
+    EXPECT_EQ(run.handler.Paths(),
+              (Paths{"C:\\t\\S.com", "C:\\t\\_~~~~R42.COM", "C:\\t\\???.txt", "C:\\t\\____~STR\\in.txt"}));
+    // The pre-count finds the folder's file too.
+    ASSERT_FALSE(run.window.ranges.empty());
+    EXPECT_EQ(run.window.ranges.front(), 4u);
+}
+
 TEST(ScanWalk, PagingFilesAreSkipped)
 {
     JobRun run;

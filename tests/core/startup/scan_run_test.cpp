@@ -10,58 +10,14 @@
 
 #include "components/containers/archive_builders.h"
 #include "components/engine/engine_samples.h"
-#include "program_run_fixture.h"
+#include "scan_run_fixture.h"
 
 namespace {
 
 using containers_test::BuildZip;
 using containers_test::ZipEntrySpec;
 using engine_samples::Bytes;
-
-// Every action is Report, adware is ignored: each detection kind shows its
-// own words, and an ignored kind can be told apart.
-constexpr char kReportEverythingIni[] =
-    "[Windows]\r\n"
-    "InfectedFiles = Report\r\nIncurableFiles = Report\r\nSuspiciousFiles = Report\r\n"
-    "ActionAdware = Ignore\r\nActionDialers = Report\r\nActionJokes = Report\r\n"
-    "ActionRiskware = Report\r\nActionHacktools = Report\r\n";
-
-class ScanRun : public zorva::test::ProgramRun {
-protected:
-    void SetUp() override
-    {
-        ProgramRun::SetUp();
-        CopyBuilt("zorva32.dll");
-        CopyBuilt("zorva.vdb");
-        CopyBuilt("zorva-addon1.vdb");
-        zorva::test::WriteFile(program + "\\zorva32.ini", kReportEverythingIni);
-        tree = root + "\\tree";
-        ASSERT_TRUE(CreateDirectoryA(tree.c_str(), nullptr));
-    }
-
-    std::string Put(const std::string& relative, const Bytes& content)
-    {
-        const std::string path = tree + "\\" + relative;
-        const size_t slash = path.rfind('\\');
-        CreateDirectoryA(path.substr(0, slash).c_str(), nullptr);
-        zorva::test::WriteFile(path, std::string(content.begin(), content.end()));
-        return path;
-    }
-
-    // The lines of the log's statistics block that follows `title`.
-    std::string CounterAfter(const std::string& title, const std::string& counter) const
-    {
-        const size_t block = log.find(title);
-        if (block == std::string::npos)
-            return "(no block)";
-        const size_t at = log.find(counter + ": ", block);
-        if (at == std::string::npos)
-            return "(no counter)";
-        return log.substr(at, log.find("\r\n", at) - at);
-    }
-
-    std::string tree;
-};
+using zorva::test::ScanRun;
 
 TEST_F(ScanRun, AFolderTreeWithEveryKindOfFindingIsReportedLineByLine)
 {

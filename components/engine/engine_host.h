@@ -1,6 +1,6 @@
 // components/engine/engine_host.h
 // The engine's view of the outside world. The DLL builds one Host over the
-// service table it receives in ZORVA_InitDll (entries 1-20, 27, 30-32, 36);
+// service table it receives in ZORVA_InitDll (entries 1-20, 27, 30-32, 36, 50);
 // native tests build one over in-memory files. Everything in the engine that
 // touches memory, files or the user goes through the current Host, so the
 // matching, database and cure code stays platform-independent.
@@ -52,6 +52,10 @@ struct Host {
     int32_t (*progressTick)();          // entry 36; non-zero = abort
     // entry 19 (name): the file's attributes, -1 when they cannot be read.
     int32_t (*getAttributes)(const char* name);
+    // One Unicode character in the OEM code page (the platform's conversion,
+    // reached through entry 50): the bytes written to `out`, 0 when the code
+    // page has no such character. May be null: no conversion.
+    uint32_t (*oemCharacter)(uint32_t codePoint, char* out, uint32_t capacity);
 };
 
 // The read-only file attribute: a cure in place is refused for such a file

@@ -165,6 +165,15 @@ int32_t Attributes(const char* name)
     return Self().files.count(name) != 0 ? 0x20 : -1;
 }
 
+uint32_t OemCharacter(uint32_t codePoint, char* out, uint32_t capacity)
+{
+    const auto found = Self().oemCharacters.find(codePoint);
+    if (found == Self().oemCharacters.end() || found->second.size() > capacity)
+        return 0;
+    found->second.copy(out, found->second.size());
+    return static_cast<uint32_t>(found->second.size());
+}
+
 }  // namespace
 
 ContainerTestHost::ContainerTestHost()
@@ -173,7 +182,8 @@ ContainerTestHost::ContainerTestHost()
     g_open.clear();
     host_ = zeng::Host{Allocate,  Release,      OpenFileByName, CloseFile,      Read,         Write,
                        Seek,      FileSize,     SetEndOfFile,   DeleteFile,     GetFileTime,  SetFileTime,
-                       CreateTempFile, PackedFound, DetectionFound, Question, ProgressTick, Attributes};
+                       CreateTempFile, PackedFound, DetectionFound, Question, ProgressTick, Attributes,
+                       OemCharacter};
     zeng::SetHost(&host_);
 }
 

@@ -36,6 +36,9 @@ public:
     std::vector<std::string> detections;  // "object|name"
     std::vector<std::string> packedReports;
     int32_t unpackAnswer = 1;
+    // The host's OEM code page: the characters it has, with their bytes
+    // (empty: the host converts nothing).
+    std::map<uint32_t, std::string> oemCharacters;
 
     static ContainerTestHost* current;
 

@@ -188,7 +188,7 @@ int32_t Attributes(const char* name)
 
 const zeng::Host kHost = {&Allocate, &Release, &Open,     &Close,    &Read,   &Write,    &Seek,
                           &Size,     &SetEnd,  &Delete,   &GetTime,  &SetTime, &TempFile, &Packed,
-                          &Detection, &Question, &Tick,   &Attributes};
+                          &Detection, &Question, &Tick,   &Attributes, nullptr};
 
 }  // namespace
 

@@ -1,9 +1,9 @@
 // tests/core/startup/scan_names_run_test.cpp
 // Headless scans by the built program of files whose names the platform's
 // ANSI calls would change: a name ending in a dot or a blank (which the
-// platform trims to its twin's name) and names outside the ANSI code page.
-// Each object is reported under a name that the user can read and that
-// stands for that file alone.
+// platform trims to its twin's name), names outside the ANSI code page, and
+// archive members whose names are stored in UTF-8. Each object is reported
+// under a name that the user can read and that stands for that file alone.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -11,11 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "components/containers/archive_builders.h"
 #include "components/engine/engine_samples.h"
 #include "scan_run_fixture.h"
 
 namespace {
 
+using containers_test::BuildZip;
+using containers_test::ZipEntrySpec;
 using engine_samples::Bytes;
 using zorva::test::ScanRun;
 
@@ -104,6 +107,16 @@ TEST_F(ScanRun, NamesAreLoggedAsTheUserReadsThemAsFarAsTheLogsCodePageAllows)
     const std::string cyrillicShort = ShortNameOf(L"\u0424\u0430\u0439\u043b.com");
     ASSERT_FALSE(greekShort.empty());
     ASSERT_FALSE(cyrillicShort.empty());
+    // Member names flagged as UTF-8 arrive in the OEM code page where it has
+    // the character ("é" and "ü"), as '_' where it has none.
+    ZipEntrySpec accentedMember("r\xC3\xA9sum\xC3\xA9.com", eicar, 0);
+    accentedMember.flags = 0x800;
+    ZipEntrySpec germanMember("gr\xC3\xBC\xC3\x9F.com", eicar, 0);
+    germanMember.flags = 0x800;
+    ZipEntrySpec cyrillicMember("\xD0\xA4\xD0\xB0\xD0\xB9\xD0\xBB.com", eicar, 0);
+    cyrillicMember.flags = 0x800;
+    const std::string zip = Put("names.zip", BuildZip({accentedMember, germanMember, cyrillicMember}));
+
     const DWORD exitCode = Run("/GO /QU /ST /TM- /TS- \"" + tree + "\"");
 
     const std::vector<std::string> expected = {
@@ -111,6 +124,10 @@ TEST_F(ScanRun, NamesAreLoggedAsTheUserReadsThemAsFarAsTheLogsCodePageAllows)
         tree + "\\" + greekShort + " infected with EICAR-Test-File",
         latin + " - OK",
         tree + "\\" + cyrillicShort + " - OK",
+        zip + "/r\xE9sum\xE9.com infected with EICAR-Test-File",
+        zip + "/gr\xFC\xDF.com infected with EICAR-Test-File",
+        zip + "/____.com infected with EICAR-Test-File",
+        zip + " - archive contains infected objects",
     };
     EXPECT_EQ(Sorted(TreeLines()), Sorted(expected)) << "logged:\n"
                                                      << Joined(TreeLines()) << "expected:\n"

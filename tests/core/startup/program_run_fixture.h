@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -90,8 +91,11 @@ protected:
 
     // Starts `commandLine` with the test's profile and the program folder as
     // its current folder; returns its exit code. With `output`, the child's
-    // standard output is collected there.
-    DWORD Start(std::string commandLine, std::string* output = nullptr)
+    // standard output is collected there. `whileRunning` is called with the
+    // child's process id every tenth of a second until it ends (a test that
+    // lets the program show boxes answers them there).
+    DWORD Start(std::string commandLine, std::string* output = nullptr,
+                const std::function<void(DWORD processId)>& whileRunning = nullptr)
     {
         SetEnvironmentVariableA("USERPROFILE", profile.c_str());
         STARTUPINFOA startup{};
@@ -130,7 +134,13 @@ protected:
         }
         // A run that waits on a box nobody answers fails here instead of
         // holding the rest of the tests.
-        if (WaitForSingleObject(process.hProcess, 120000) != WAIT_OBJECT_0) {
+        DWORD waited = WAIT_TIMEOUT;
+        for (int tick = 0; tick < 1200 && waited == WAIT_TIMEOUT; ++tick) {
+            if (whileRunning)
+                whileRunning(process.dwProcessId);
+            waited = WaitForSingleObject(process.hProcess, 100);
+        }
+        if (waited != WAIT_OBJECT_0) {
             ADD_FAILURE() << commandLine << " did not end within two minutes";
             TerminateProcess(process.hProcess, 0xFFFFFFFF);
             WaitForSingleObject(process.hProcess, 10000);

@@ -157,10 +157,10 @@ int32_t GetAttributes(const char* name)
 // The platform's WideCharToMultiByte, found through entry 50 the first time
 // a name needs it (kernel32 is loaded in every process).
 using WideToMultiByte = int(__attribute__((stdcall)) *)(uint32_t codePage, uint32_t flags, const uint16_t* wide,
-                                                         int wideCount, char* out, int outBytes,
-                                                         const char* defaultChar, int32_t* usedDefault);
-constexpr uint32_t kOemCodePage = 1;           // CP_OEMCP
-constexpr uint32_t kNoBestFitChars = 0x400;    // WC_NO_BEST_FIT_CHARS: no look-alikes
+                                                        int wideCount, char* out, int outBytes, const char* defaultChar,
+                                                        int32_t* usedDefault);
+constexpr uint32_t kOemCodePage = 1;         // CP_OEMCP
+constexpr uint32_t kNoBestFitChars = 0x400;  // WC_NO_BEST_FIT_CHARS: no look-alikes
 WideToMultiByte g_wideToMultiByte;
 bool g_conversionLookedUp;
 
@@ -197,20 +197,25 @@ uint32_t OemCharacter(uint32_t codePoint, char* out, uint32_t capacity)
     return static_cast<uint32_t>(bytes);
 }
 
+// clang-format off
 constexpr zeng::Host kServiceHost = {
-    &Allocate,    &Release,      &OpenFile,       &CloseFile, &Read,          &Write,
-    &Seek,        &FileSize,     &SetEndOfFile,   &DeleteFile, &GetFileTime,  &SetFileTime,
-    &CreateTempFile, &PackedFound, &DetectionFound, &Question, &ProgressTick, &GetAttributes,
+    &Allocate,       &Release,
+    &OpenFile,       &CloseFile,    &Read,         &Write,       &Seek,          &FileSize,
+    &SetEndOfFile,   &DeleteFile,   &GetFileTime,  &SetFileTime, &CreateTempFile,
+    &PackedFound,    &DetectionFound, &Question,   &ProgressTick, &GetAttributes,
     &OemCharacter,
 };
 
 // The entries the engine calls; ZORVA_InitDll refuses a table without them.
 constexpr int kRequiredServices[] = {
-    api::kSvcAllocate, api::kSvcFree, api::kSvcOpenFile, api::kSvcCloseFile, api::kSvcRead, api::kSvcWrite,
-    api::kSvcSeekSet, api::kSvcFileSize, api::kSvcSetEndOfFile, api::kSvcDelete, api::kSvcGetFileTime,
-    api::kSvcSetFileTime, api::kSvcTempFile, api::kSvcPackedFound, api::kSvcDetectionFound, api::kSvcQuestion,
-    api::kSvcProgressTick, api::kSvcGetAttributes,
+    api::kSvcAllocate,       api::kSvcFree,
+    api::kSvcOpenFile,       api::kSvcCloseFile,   api::kSvcRead,        api::kSvcWrite,
+    api::kSvcSeekSet,        api::kSvcFileSize,    api::kSvcSetEndOfFile, api::kSvcDelete,
+    api::kSvcGetFileTime,    api::kSvcSetFileTime, api::kSvcTempFile,
+    api::kSvcPackedFound,    api::kSvcDetectionFound, api::kSvcQuestion, api::kSvcProgressTick,
+    api::kSvcGetAttributes,
 };
+// clang-format on
 
 }  // namespace
 
@@ -284,8 +289,7 @@ extern "C" int32_t ZORVA_CDECL EngineDispatch(int32_t, int32_t command, ...)
     return result;
 }
 
-extern "C" int32_t ZORVA_CDECL ZORVA_InitDll(const api::ServiceEntry* services, int32_t count, const int32_t*,
-                                             int32_t)
+extern "C" int32_t ZORVA_CDECL ZORVA_InitDll(const api::ServiceEntry* services, int32_t count, const int32_t*, int32_t)
 {
     if (services == nullptr || count < api::kServiceCount)
         return api::kResultFailure;

@@ -30,14 +30,14 @@ struct Host {
     void* (*allocate)(uint32_t size);  // zero-filled; null on failure
     void (*release)(void* memory);
 
-    FileHandle (*openFile)(const char* name, int32_t mode);                 // entry 4
-    void (*closeFile)(FileHandle file);                                    // entry 5
-    int32_t (*read)(FileHandle file, void* buffer, uint32_t count);         // entry 6
-    int32_t (*write)(FileHandle file, const void* buffer, uint32_t count);  // entry 7
-    int32_t (*seek)(FileHandle file, uint32_t offset);                      // entry 10, from the start
-    int32_t (*fileSize)(FileHandle file);                                   // entry 13
-    int32_t (*setEndOfFile)(FileHandle file, uint32_t length);              // entry 15; 0 or -1
-    int32_t (*deleteFile)(const char* name);                                // entry 16; 0 or -1
+    FileHandle (*openFile)(const char* name, int32_t mode);                         // entry 4
+    void (*closeFile)(FileHandle file);                                             // entry 5
+    int32_t (*read)(FileHandle file, void* buffer, uint32_t count);                 // entry 6
+    int32_t (*write)(FileHandle file, const void* buffer, uint32_t count);          // entry 7
+    int32_t (*seek)(FileHandle file, uint32_t offset);                              // entry 10, from the start
+    int32_t (*fileSize)(FileHandle file);                                           // entry 13
+    int32_t (*setEndOfFile)(FileHandle file, uint32_t length);                      // entry 15; 0 or -1
+    int32_t (*deleteFile)(const char* name);                                        // entry 16; 0 or -1
     int32_t (*getFileTime)(FileHandle file, uint32_t* dosDate, uint32_t* dosTime);  // entry 17
     int32_t (*setFileTime)(FileHandle file, uint32_t dosDate, uint32_t dosTime);    // entry 18
     FileHandle (*createTempFile)(char* nameOut);  // entry 27; nameOut holds kHostPathCapacity bytes

@@ -107,7 +107,10 @@ bool WideCalls()
 }
 
 // `path` as the wide calls take it to reach exactly that file.
-std::wstring PlatformPath(const std::string& path) { return AnsiToWide(ExactPlatformPath(path)); }
+std::wstring PlatformPath(const std::string& path)
+{
+    return AnsiToWide(ExactPlatformPath(path));
+}
 
 HANDLE OpenPath(const std::string& path, DWORD access, DWORD share, DWORD flags)
 {
@@ -137,8 +140,7 @@ bool ListFolderAnsi(const std::string& pattern, const std::function<bool(const F
 
 }  // namespace
 
-bool Win32ScanFileSystem::ListFolder(const std::string& pattern,
-                                     const std::function<bool(const FolderEntry&)>& visit)
+bool Win32ScanFileSystem::ListFolder(const std::string& pattern, const std::function<bool(const FolderEntry&)>& visit)
 {
     if (!WideCalls())
         return ListFolderAnsi(pattern, visit);
@@ -184,8 +186,7 @@ std::string Win32ScanFileSystem::AbsolutePath(const std::string& path)
     std::vector<char> buffer(MAX_PATH);
     for (int attempt = 0; attempt < 2; ++attempt) {
         char* name = nullptr;
-        const DWORD length =
-            GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), &name);
+        const DWORD length = GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), &name);
         if (length == 0)
             return path;
         if (length < buffer.size())
@@ -250,16 +251,15 @@ StreamQuery Win32ScanFileSystem::QueryStreams(const std::string& path, bool asFi
             listed_ = std::make_unique<engine::CurrentObject>(*engine_, path);
         opened = static_cast<HANDLE>(listed_->Handle());
     }
-    ScopedHandle own(opened != nullptr
-                         ? INVALID_HANDLE_VALUE
-                         : OpenPath(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    FILE_FLAG_BACKUP_SEMANTICS));
+    ScopedHandle own(opened != nullptr ? INVALID_HANDLE_VALUE
+                                       : OpenPath(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                  FILE_FLAG_BACKUP_SEMANTICS));
     HANDLE handle = opened != nullptr ? opened : own.Get();
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
         return StreamQuery::kFailed;
     IoStatusBlock status{};
-    const LONG result = query(handle, &status, buffer->data(), static_cast<ULONG>(buffer->size()),
-                              kFileStreamInformation);
+    const LONG result =
+        query(handle, &status, buffer->data(), static_cast<ULONG>(buffer->size()), kFileStreamInformation);
     if (result == kStatusBufferOverflow || result == kStatusBufferTooSmall || result == kStatusInfoLengthMismatch)
         return StreamQuery::kBufferTooSmall;
     if (result < 0)
@@ -301,9 +301,15 @@ bool Win32ScanFileSystem::ReadHead(const std::string& path, uint8_t* buffer, siz
     return true;
 }
 
-uint32_t Win32ScanFileSystem::LogicalDrives() { return GetLogicalDrives(); }
+uint32_t Win32ScanFileSystem::LogicalDrives()
+{
+    return GetLogicalDrives();
+}
 
-int Win32ScanFileSystem::DriveKind(const std::string& root) { return static_cast<int>(GetDriveTypeA(root.c_str())); }
+int Win32ScanFileSystem::DriveKind(const std::string& root)
+{
+    return static_cast<int>(GetDriveTypeA(root.c_str()));
+}
 
 bool Win32ScanFileSystem::VolumeLabel(const std::string& root, std::string* label)
 {

@@ -30,7 +30,10 @@ std::string WithBackslashes(std::string path)
     return path;
 }
 
-bool IsDot(const std::string& name) { return name == "." || name == ".."; }
+bool IsDot(const std::string& name)
+{
+    return name == "." || name == "..";
+}
 
 // The name that reaches the entry: its long name, or its short name when the
 // ANSI code page lacks a character of the long one. The listed long name then
@@ -41,7 +44,10 @@ const std::string& ReachableName(const FolderEntry& entry)
     return !entry.nameExact && !entry.shortName.empty() ? entry.shortName : entry.name;
 }
 
-bool IsAllDrives(const std::string& object) { return object == "*" || object == "*:" || object == "*:\\"; }
+bool IsAllDrives(const std::string& object)
+{
+    return object == "*" || object == "*:" || object == "*:\\";
+}
 
 bool IsDriveObject(const std::string& object)
 {
@@ -102,7 +108,10 @@ std::string FolderOf(const std::string& path)
     return folder;
 }
 
-bool HasWildcard(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
+bool HasWildcard(const std::string& text)
+{
+    return text.find_first_of("*?") != std::string::npos;
+}
 
 ScanThread::ScanThread(const config::JobSettings& job, ScanFileSystem* files, ScanBootSectors* boot,
                        PromptRoutine prompt)
@@ -134,9 +143,15 @@ void ScanThread::Run(const std::vector<std::string>& objects)
     running_ = false;
 }
 
-bool ScanThread::FirstObject(std::string* object) { return objects_.TakeHead(object); }
+bool ScanThread::FirstObject(std::string* object)
+{
+    return objects_.TakeHead(object);
+}
 
-bool ScanThread::NextObject(std::string* object) { return objects_.TakeHead(object); }
+bool ScanThread::NextObject(std::string* object)
+{
+    return objects_.TakeHead(object);
+}
 
 bool ScanThread::ShouldStop()
 {
@@ -150,11 +165,16 @@ bool ScanThread::ShouldStop()
 bool ScanThread::DriveKindEnabled(int kind) const
 {
     switch (kind) {
-    case kDriveFixed: return job_.scanHDD;
-    case kDriveCdRom: return job_.scanCD;
-    case kDriveRemote: return job_.scanNet;
-    case kDriveRemovable: return job_.scanFDD;
-    default: return false;
+    case kDriveFixed:
+        return job_.scanHDD;
+    case kDriveCdRom:
+        return job_.scanCD;
+    case kDriveRemote:
+        return job_.scanNet;
+    case kDriveRemovable:
+        return job_.scanFDD;
+    default:
+        return false;
     }
 }
 
@@ -450,16 +470,23 @@ void ScanThread::ObjectEnd(const std::string& object)
     objectMask_.clear();
 }
 
-void ScanThread::AdvanceProgress() { progress_.Advance(); }
+void ScanThread::AdvanceProgress()
+{
+    progress_.Advance();
+}
 
-void ScanThread::BeginProgress(uint32_t counted) { progress_.Begin(counted); }
+void ScanThread::BeginProgress(uint32_t counted)
+{
+    progress_.Begin(counted);
+}
 
 void ScanThread::ScanDriveBootSectors(int drive)
 {
     if (job_.scan.TestBootSectors == 0 || boot_ == nullptr || drive < 0 || drive >= kDriveTableSize)
         return;
     const VolumeInfo& volume = TheScanCounters().Drive(drive);
-    const int kind = volume.present ? volume.kind : files_->DriveKind(std::string(1, static_cast<char>('A' + drive)) + ":\\");
+    const int kind =
+        volume.present ? volume.kind : files_->DriveKind(std::string(1, static_cast<char>('A' + drive)) + ":\\");
     if (kind == kDriveRemovable) {
         if (!bootScanned_[static_cast<size_t>(drive)]) {
             bootScanned_[static_cast<size_t>(drive)] = true;

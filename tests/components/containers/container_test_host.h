@@ -50,8 +50,8 @@ private:
 struct WalkedMember {
     std::string fullName;  // container name, "/", member name
     uint32_t size = 0;
-    Bytes head;            // the first data bytes of the member record
-    int32_t result = 0;    // command 14
+    Bytes head;          // the first data bytes of the member record
+    int32_t result = 0;  // command 14
 };
 
 // Everything a walk saw, keyed by container full name.

@@ -36,7 +36,7 @@ public:
         uint32_t attributes = 0;
         std::string content;
         uint64_t size = 0;
-        std::string junction;  // substitute name
+        std::string junction;                                   // substitute name
         std::vector<std::pair<std::string, uint64_t>> streams;  // ":name:$DATA"
         bool corruptStreams = false;
         bool unlistable = false;

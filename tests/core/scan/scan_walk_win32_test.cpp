@@ -125,11 +125,11 @@ protected:
         const size_t printBytes = print.size() * 2;
         const size_t pathBytes = substituteBytes + 2 + printBytes + 2;
         *reinterpret_cast<DWORD*>(buffer.data()) = IO_REPARSE_TAG_MOUNT_POINT;
-        put16(4, 8 + pathBytes);          // data length
-        put16(8, 0);                      // substitute offset
-        put16(10, substituteBytes);       // substitute length
-        put16(12, substituteBytes + 2);   // print offset
-        put16(14, printBytes);            // print length
+        put16(4, 8 + pathBytes);         // data length
+        put16(8, 0);                     // substitute offset
+        put16(10, substituteBytes);      // substitute length
+        put16(12, substituteBytes + 2);  // print offset
+        put16(14, printBytes);           // print length
         std::memcpy(&buffer[16], substitute.data(), substituteBytes);
         std::memcpy(&buffer[16 + substituteBytes + 2], print.data(), printBytes);
         DWORD returned = 0;
@@ -363,7 +363,8 @@ TEST_F(RealTree, ListingAFolderGivesLongAndShortNamesSizesAndAttributes)
             entries.push_back(entry);
         return true;
     }));
-    std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].name, "a long file name.text");
     EXPECT_EQ(entries[0].size, 5u);
@@ -399,7 +400,8 @@ TEST_F(RealTree, NamesTheAnsiCallsWouldChangeAreListedAndReadAsThemselves)
             entries.push_back(entry);
         return true;
     }));
-    std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
     ASSERT_EQ(entries.size(), 4u);
     // The Greek letter is shown as '?', never as a look-alike that names another file.
     EXPECT_EQ(entries[0].name, "?.com");
@@ -414,7 +416,8 @@ TEST_F(RealTree, NamesTheAnsiCallsWouldChangeAreListedAndReadAsThemselves)
         const char* name;
         const char* content;
     };
-    for (const Reach& reach : {Reach{"twin.com.", "dotted"}, Reach{"twin.com", "plain!!"}, Reach{"blank.com ", "blank"}}) {
+    for (const Reach& reach :
+         {Reach{"twin.com.", "dotted"}, Reach{"twin.com", "plain!!"}, Reach{"blank.com ", "blank"}}) {
         SCOPED_TRACE(reach.name);
         const std::string path = Path(std::string("n\\") + reach.name);
         EXPECT_EQ(files_.AbsolutePath(path), path);

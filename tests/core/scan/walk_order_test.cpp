@@ -69,7 +69,7 @@ TEST(ScanWalk, JunctionCyclesAreLoggedAndSkippedAndTheWalkGoesOn)
         bool cycled;
     };
     const Case cases[] = {
-        {"up", "\\??\\C:\\t", true},           // points at its own parent
+        {"up", "\\??\\C:\\t", true},            // points at its own parent
         {"self", "\\??\\C:\\T\\SELF", true},    // points at itself, other case
         {"sibling", "\\??\\C:\\other", false},  // elsewhere: walked
         {"prefix", "\\??\\C:\\t\\pre", false},  // "C:\t\pre" is not a folder above "C:\t\prefix"
@@ -157,8 +157,7 @@ TEST(ScanWalk, AFolderThatCannotBeListedIsReportedAndTheJobGoesOn)
         run.files.AddFolder("C:\\u");
         run.files.AddFile("C:\\u\\c.txt");
         run.Run({"C:\\t", "C:\\u"});
-        EXPECT_EQ(run.handler.Paths(), (Paths{"C:\\t\\a.txt", "C:\\t\\later\\b.txt", "C:\\u\\c.txt"}))
-            << c.shortName;
+        EXPECT_EQ(run.handler.Paths(), (Paths{"C:\\t\\a.txt", "C:\\t\\later\\b.txt", "C:\\u\\c.txt"})) << c.shortName;
         EXPECT_NE(run.sink.log.find("C:\\t\\broken - read error\n"), std::string::npos) << run.sink.log;
         EXPECT_EQ(run.runResult & 0x20, 0x20) << "the run carries the read error";
         const std::vector<int> statuses{notify::kControllerScanBegins, notify::kControllerScanEnds};

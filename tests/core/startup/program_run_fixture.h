@@ -16,7 +16,10 @@
 
 namespace zorva::test {
 
-inline std::string BinaryPath(const std::string& name) { return BuildTreePath("bin/" + name); }
+inline std::string BinaryPath(const std::string& name)
+{
+    return BuildTreePath("bin/" + name);
+}
 
 inline void WriteFile(const std::string& path, const std::string& bytes)
 {
@@ -62,7 +65,10 @@ inline void RemoveTreeW(const std::wstring& folder)
     RemoveDirectoryW(folder.c_str());
 }
 
-inline void RemoveTree(const std::string& folder) { RemoveTreeW(L"\\\\?\\" + Wide(folder)); }
+inline void RemoveTree(const std::string& folder)
+{
+    RemoveTreeW(L"\\\\?\\" + Wide(folder));
+}
 
 class ProgramRun : public ::testing::Test {
 protected:

@@ -55,10 +55,10 @@ std::string ShortPathOf(const std::string& verbatim)
     if (bytes <= 0 || lacking)
         return std::string();
     std::string shortName(shortPath, static_cast<size_t>(bytes));
-    if (shortName.compare(0, 4, "\\\\?\\") == 0)
+    if (shortName.compare(0, 8, "\\\\?\\UNC\\") == 0)
+        shortName.replace(0, 8, "\\\\");
+    else if (shortName.compare(0, 4, "\\\\?\\") == 0)
         shortName.erase(0, 4);
-    if (shortName.compare(0, 4, "UNC\\") == 0)
-        shortName.replace(0, 3, "\\");
     return HasTrimmedComponent(shortName) ? std::string() : shortName;
 }
 

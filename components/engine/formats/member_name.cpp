@@ -25,7 +25,6 @@ constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
 
 // The character of the well-formed sequence of `sequence` bytes at `bytes`;
 // -1 for an overlong form, a surrogate or a value beyond Unicode.
-
 int32_t DecodeSequence(const uint8_t* bytes, uint32_t sequence)
 {
     uint32_t value = bytes[0] & kLeadMask[sequence];

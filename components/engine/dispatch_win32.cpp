@@ -154,19 +154,68 @@ int32_t GetAttributes(const char* name)
     return Call1(api::kSvcGetAttributes, Word(name));
 }
 
+// The platform's WideCharToMultiByte, found through entry 50 the first time
+// a name needs it (kernel32 is loaded in every process).
+using WideToMultiByte = int(__attribute__((stdcall)) *)(uint32_t codePage, uint32_t flags, const uint16_t* wide,
+                                                        int wideCount, char* out, int outBytes, const char* defaultChar,
+                                                        int32_t* usedDefault);
+constexpr uint32_t kOemCodePage = 1;         // CP_OEMCP
+constexpr uint32_t kNoBestFitChars = 0x400;  // WC_NO_BEST_FIT_CHARS: no look-alikes
+WideToMultiByte g_wideToMultiByte;
+bool g_conversionLookedUp;
+
+uint32_t OemCharacter(uint32_t codePoint, char* out, uint32_t capacity)
+{
+    if (!g_conversionLookedUp) {
+        g_conversionLookedUp = true;
+        const api::ServiceEntry& lookup = g_services[api::kSvcModuleExport];
+        if (lookup.function != 0 && lookup.argCount == api::kServiceArgCounts[api::kSvcModuleExport]) {
+            const int32_t address = Call2(api::kSvcModuleExport, Word("kernel32.dll"), Word("WideCharToMultiByte"));
+            if (address != -1 && address != 0)
+                g_wideToMultiByte = Pointer<__typeof__(*g_wideToMultiByte)>(address);
+        }
+    }
+    if (g_wideToMultiByte == nullptr || codePoint > 0x10FFFF)
+        return 0;
+    uint16_t units[2];
+    int count = 1;
+    if (codePoint >= 0x10000) {
+        units[0] = static_cast<uint16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
+        units[1] = static_cast<uint16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+        count = 2;
+    } else {
+        units[0] = static_cast<uint16_t>(codePoint);
+    }
+    char converted[8];
+    int32_t lacking = 0;
+    const int bytes = g_wideToMultiByte(kOemCodePage, kNoBestFitChars, units, count, converted,
+                                        static_cast<int>(sizeof(converted)), nullptr, &lacking);
+    if (bytes <= 0 || lacking != 0 || static_cast<uint32_t>(bytes) > capacity)
+        return 0;
+    for (int i = 0; i < bytes; ++i)
+        out[i] = converted[i];
+    return static_cast<uint32_t>(bytes);
+}
+
+// clang-format off
 constexpr zeng::Host kServiceHost = {
-    &Allocate,    &Release,      &OpenFile,       &CloseFile, &Read,          &Write,
-    &Seek,        &FileSize,     &SetEndOfFile,   &DeleteFile, &GetFileTime,  &SetFileTime,
-    &CreateTempFile, &PackedFound, &DetectionFound, &Question, &ProgressTick, &GetAttributes,
+    &Allocate,       &Release,
+    &OpenFile,       &CloseFile,    &Read,         &Write,       &Seek,          &FileSize,
+    &SetEndOfFile,   &DeleteFile,   &GetFileTime,  &SetFileTime, &CreateTempFile,
+    &PackedFound,    &DetectionFound, &Question,   &ProgressTick, &GetAttributes,
+    &OemCharacter,
 };
 
 // The entries the engine calls; ZORVA_InitDll refuses a table without them.
 constexpr int kRequiredServices[] = {
-    api::kSvcAllocate, api::kSvcFree, api::kSvcOpenFile, api::kSvcCloseFile, api::kSvcRead, api::kSvcWrite,
-    api::kSvcSeekSet, api::kSvcFileSize, api::kSvcSetEndOfFile, api::kSvcDelete, api::kSvcGetFileTime,
-    api::kSvcSetFileTime, api::kSvcTempFile, api::kSvcPackedFound, api::kSvcDetectionFound, api::kSvcQuestion,
-    api::kSvcProgressTick, api::kSvcGetAttributes,
+    api::kSvcAllocate,       api::kSvcFree,
+    api::kSvcOpenFile,       api::kSvcCloseFile,   api::kSvcRead,        api::kSvcWrite,
+    api::kSvcSeekSet,        api::kSvcFileSize,    api::kSvcSetEndOfFile, api::kSvcDelete,
+    api::kSvcGetFileTime,    api::kSvcSetFileTime, api::kSvcTempFile,
+    api::kSvcPackedFound,    api::kSvcDetectionFound, api::kSvcQuestion, api::kSvcProgressTick,
+    api::kSvcGetAttributes,
 };
+// clang-format on
 
 }  // namespace
 
@@ -240,8 +289,7 @@ extern "C" int32_t ZORVA_CDECL EngineDispatch(int32_t, int32_t command, ...)
     return result;
 }
 
-extern "C" int32_t ZORVA_CDECL ZORVA_InitDll(const api::ServiceEntry* services, int32_t count, const int32_t*,
-                                             int32_t)
+extern "C" int32_t ZORVA_CDECL ZORVA_InitDll(const api::ServiceEntry* services, int32_t count, const int32_t*, int32_t)
 {
     if (services == nullptr || count < api::kServiceCount)
         return api::kResultFailure;

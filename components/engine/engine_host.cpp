@@ -2,6 +2,7 @@
 #include "components/engine/engine_host.h"
 
 #include "components/engine/engine_limits.h"
+#include "components/engine/formats/member_name.h"
 
 namespace zeng {
 
@@ -35,6 +36,7 @@ int32_t ReadFileAt(void* context, uint64_t offset, void* buffer, uint32_t count)
 void SetHost(const Host* host)
 {
     g_host = host;
+    SetOemCharacterConverter(host != nullptr ? host->oemCharacter : nullptr);
 }
 
 const Host& CurrentHost()

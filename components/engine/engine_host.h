@@ -1,6 +1,6 @@
 // components/engine/engine_host.h
 // The engine's view of the outside world. The DLL builds one Host over the
-// service table it receives in ZORVA_InitDll (entries 1-20, 27, 30-32, 36);
+// service table it receives in ZORVA_InitDll (entries 1-20, 27, 30-32, 36, 50);
 // native tests build one over in-memory files. Everything in the engine that
 // touches memory, files or the user goes through the current Host, so the
 // matching, database and cure code stays platform-independent.
@@ -30,14 +30,14 @@ struct Host {
     void* (*allocate)(uint32_t size);  // zero-filled; null on failure
     void (*release)(void* memory);
 
-    FileHandle (*openFile)(const char* name, int32_t mode);                 // entry 4
-    void (*closeFile)(FileHandle file);                                    // entry 5
-    int32_t (*read)(FileHandle file, void* buffer, uint32_t count);         // entry 6
-    int32_t (*write)(FileHandle file, const void* buffer, uint32_t count);  // entry 7
-    int32_t (*seek)(FileHandle file, uint32_t offset);                      // entry 10, from the start
-    int32_t (*fileSize)(FileHandle file);                                   // entry 13
-    int32_t (*setEndOfFile)(FileHandle file, uint32_t length);              // entry 15; 0 or -1
-    int32_t (*deleteFile)(const char* name);                                // entry 16; 0 or -1
+    FileHandle (*openFile)(const char* name, int32_t mode);                         // entry 4
+    void (*closeFile)(FileHandle file);                                             // entry 5
+    int32_t (*read)(FileHandle file, void* buffer, uint32_t count);                 // entry 6
+    int32_t (*write)(FileHandle file, const void* buffer, uint32_t count);          // entry 7
+    int32_t (*seek)(FileHandle file, uint32_t offset);                              // entry 10, from the start
+    int32_t (*fileSize)(FileHandle file);                                           // entry 13
+    int32_t (*setEndOfFile)(FileHandle file, uint32_t length);                      // entry 15; 0 or -1
+    int32_t (*deleteFile)(const char* name);                                        // entry 16; 0 or -1
     int32_t (*getFileTime)(FileHandle file, uint32_t* dosDate, uint32_t* dosTime);  // entry 17
     int32_t (*setFileTime)(FileHandle file, uint32_t dosDate, uint32_t dosTime);    // entry 18
     FileHandle (*createTempFile)(char* nameOut);  // entry 27; nameOut holds kHostPathCapacity bytes
@@ -52,6 +52,10 @@ struct Host {
     int32_t (*progressTick)();          // entry 36; non-zero = abort
     // entry 19 (name): the file's attributes, -1 when they cannot be read.
     int32_t (*getAttributes)(const char* name);
+    // One Unicode character in the OEM code page (the platform's conversion,
+    // reached through entry 50): the bytes written to `out`, 0 when the code
+    // page has no such character. May be null: no conversion.
+    uint32_t (*oemCharacter)(uint32_t codePoint, char* out, uint32_t capacity);
 };
 
 // The read-only file attribute: a cure in place is refused for such a file

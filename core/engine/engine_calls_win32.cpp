@@ -9,6 +9,7 @@
 #include "core/engine/engine_file_services_win32.h"
 #include "core/engine/engine_object.h"
 #include "core/engine/engine_service_logic.h"
+#include "util/verbatim_path.h"
 
 namespace zorva::engine {
 namespace {
@@ -32,6 +33,51 @@ std::string ShortNameOf(const std::string& path)
     if (entry.cAlternateFileName[0] == '\0' || lstrcmpiA(entry.cFileName, longName.c_str()) != 0)
         return path;
     return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + entry.cAlternateFileName;
+}
+
+// The short form of the verbatim path `verbatim`, without the verbatim
+// prefix; empty when there is none that the ANSI calls can take.
+std::string ShortPathOf(const std::string& verbatim)
+{
+    const int count = MultiByteToWideChar(CP_ACP, 0, verbatim.c_str(), -1, nullptr, 0);
+    if (count <= 0)
+        return std::string();
+    std::vector<wchar_t> wide(static_cast<size_t>(count));
+    MultiByteToWideChar(CP_ACP, 0, verbatim.c_str(), -1, wide.data(), count);
+    std::vector<wchar_t> shortWide(verbatim.size() + MAX_PATH);
+    const DWORD length = GetShortPathNameW(wide.data(), shortWide.data(), static_cast<DWORD>(shortWide.size()));
+    if (length == 0 || length >= shortWide.size())
+        return std::string();
+    char shortPath[MAX_PATH];
+    BOOL lacking = FALSE;
+    const int bytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, shortWide.data(), static_cast<int>(length),
+                                          shortPath, MAX_PATH - 1, "?", &lacking);
+    if (bytes <= 0 || lacking)
+        return std::string();
+    std::string shortName(shortPath, static_cast<size_t>(bytes));
+    if (shortName.compare(0, 8, "\\\\?\\UNC\\") == 0)
+        shortName.replace(0, 8, "\\\\");
+    else if (shortName.compare(0, 4, "\\\\?\\") == 0)
+        shortName.erase(0, 4);
+    return HasTrimmedComponent(shortName) ? std::string() : shortName;
+}
+
+// The name that reaches exactly the file `path` names. The engine takes
+// ANSI names and hands them back to the file services, which pass them to the
+// platform; a name ending in a dot or a blank would be trimmed there and
+// reach its twin. Such a path goes to the engine in its verbatim form when
+// that stays within the ANSI calls' limit, else as its short path; failing
+// both, in the verbatim form, which then fails to open rather than open the
+// twin. The 9x family has no such names.
+std::string ExactEngineName(const std::string& path)
+{
+    if ((GetVersion() & 0x80000000u) != 0 || !HasTrimmedComponent(path))
+        return path;
+    const std::string verbatim = VerbatimPath(path);
+    if (verbatim.empty() || verbatim.size() < MAX_PATH)
+        return verbatim.empty() ? path : verbatim;
+    const std::string shortPath = ShortPathOf(verbatim);
+    return shortPath.empty() ? verbatim : shortPath;
 }
 
 }  // namespace
@@ -98,8 +144,9 @@ bool Win32EngineCalls::TakeServiceDetection(ServiceDetection* detection)
 
 uint64_t Win32EngineCalls::OpenCurrentObject(const std::string& path, std::string* name)
 {
+    const std::string exact = ExactEngineName(path);
     uint32_t error = 0;
-    *name = engine::OpenCurrentObject(path, &error) || error == ERROR_ACCESS_DENIED ? path : ShortNameOf(path);
+    *name = engine::OpenCurrentObject(exact, &error) || error == ERROR_ACCESS_DENIED ? exact : ShortNameOf(exact);
     // The file opened above stays registered; any other name is registered
     // for the engine to open itself.
     return engine::RegisterCurrentObject(*name, 0);

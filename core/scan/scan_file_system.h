@@ -2,7 +2,9 @@
 // The file system as the object walk sees it. Everything the walk asks of the
 // platform goes through this seam, so the walk's order of passes, filters,
 // exclusions, cycles and streams can be tested on an in-memory tree.
-// Paths are ANSI; the platform decides case (comparisons here ignore it).
+// Paths are ANSI; the platform decides case (comparisons here ignore it). A
+// path names one file as it stands: the platform reaches a name that ends in a
+// dot or a blank as that name, not as the name without them.
 // Platform-independent.
 #pragma once
 
@@ -22,6 +24,10 @@ constexpr uint32_t kAttributeReparsePoint = 0x400;
 struct FolderEntry {
     std::string name;       // long name
     std::string shortName;  // 8.3 name; empty when the entry has none
+    // False when the ANSI code page lacks a character of the long name: `name`
+    // then shows each such character as '?', which reaches no file, and the
+    // entry is reached under its short name.
+    bool nameExact = true;
     uint64_t size = 0;
     uint32_t attributes = 0;
     bool IsFolder() const { return (attributes & kAttributeDirectory) != 0; }

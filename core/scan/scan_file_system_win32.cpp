@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "system/startup_services.h"
+#include "util/verbatim_path.h"
 
 namespace zorva::scan {
 namespace {
@@ -63,10 +64,62 @@ std::string WideToAnsi(const wchar_t* text, int length)
     return ansi;
 }
 
-}  // namespace
+// A name in the ANSI code page, each character it lacks as '?' (never a
+// look-alike: "Σ" must not become "S", the name of another file); true when
+// nothing was lacking.
+bool NameToAnsi(const wchar_t* name, std::string* ansi)
+{
+    const int length = lstrlenW(name);
+    ansi->clear();
+    if (length == 0)
+        return true;
+    BOOL lacking = FALSE;
+    const int bytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name, length, nullptr, 0, "?", &lacking);
+    if (bytes <= 0) {
+        // A code page that takes no such flags (UTF-8) holds every character.
+        *ansi = WideToAnsi(name, length);
+        return !ansi->empty();
+    }
+    ansi->resize(static_cast<size_t>(bytes));
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name, length, ansi->data(), bytes, "?", &lacking);
+    return !lacking;
+}
 
-bool Win32ScanFileSystem::ListFolder(const std::string& pattern,
-                                     const std::function<bool(const FolderEntry&)>& visit)
+std::wstring AnsiToWide(const std::string& text)
+{
+    if (text.empty())
+        return std::wstring();
+    const int count = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (count <= 0)
+        return std::wstring();
+    std::wstring wide(static_cast<size_t>(count), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), count);
+    return wide;
+}
+
+// The NT family lists folders with the wide calls and reaches a name ending in
+// a dot or a blank through the verbatim form; the 9x family has neither, and
+// its ANSI calls are all there is.
+bool WideCalls()
+{
+    static const bool nt = (GetVersion() & 0x80000000u) == 0;
+    return nt;
+}
+
+// `path` as the wide calls take it to reach exactly that file.
+std::wstring PlatformPath(const std::string& path)
+{
+    return AnsiToWide(ExactPlatformPath(path));
+}
+
+HANDLE OpenPath(const std::string& path, DWORD access, DWORD share, DWORD flags)
+{
+    if (!WideCalls())
+        return CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING, flags, nullptr);
+    return CreateFileW(PlatformPath(path).c_str(), access, share, nullptr, OPEN_EXISTING, flags, nullptr);
+}
+
+bool ListFolderAnsi(const std::string& pattern, const std::function<bool(const FolderEntry&)>& visit)
 {
     WIN32_FIND_DATAA data;
     HANDLE find = FindFirstFileA(pattern.c_str(), &data);
@@ -85,10 +138,39 @@ bool Win32ScanFileSystem::ListFolder(const std::string& pattern,
     return true;
 }
 
+}  // namespace
+
+bool Win32ScanFileSystem::ListFolder(const std::string& pattern, const std::function<bool(const FolderEntry&)>& visit)
+{
+    if (!WideCalls())
+        return ListFolderAnsi(pattern, visit);
+    // The ANSI listing would hand out look-alikes of the characters the code
+    // page lacks, which may name another file; the wide listing tells them.
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(PlatformPath(pattern).c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_NO_MORE_FILES;
+    FolderEntry entry;
+    do {
+        entry.nameExact = NameToAnsi(data.cFileName, &entry.name);
+        // A short name that the code page cannot hold reaches nothing either.
+        if (!NameToAnsi(data.cAlternateFileName, &entry.shortName))
+            entry.shortName.clear();
+        entry.size = static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+        entry.attributes = data.dwFileAttributes;
+        if (!visit(entry))
+            break;
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return true;
+}
+
 bool Win32ScanFileSystem::GetAttributes(const std::string& path, uint32_t* attributes, uint64_t* size)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+    const BOOL found = WideCalls() ? GetFileAttributesExW(PlatformPath(path).c_str(), GetFileExInfoStandard, &data)
+                                   : GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+    if (!found)
         return false;
     *attributes = data.dwFileAttributes;
     *size = static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
@@ -97,11 +179,14 @@ bool Win32ScanFileSystem::GetAttributes(const std::string& path, uint32_t* attri
 
 std::string Win32ScanFileSystem::AbsolutePath(const std::string& path)
 {
+    // Absolute and plain already: the parsing would only trim a name that
+    // ends in a dot or a blank, and that is the name of another file.
+    if (WideCalls() && HasTrimmedComponent(path) && !VerbatimPath(path).empty())
+        return path;
     std::vector<char> buffer(MAX_PATH);
     for (int attempt = 0; attempt < 2; ++attempt) {
         char* name = nullptr;
-        const DWORD length =
-            GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), &name);
+        const DWORD length = GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), &name);
         if (length == 0)
             return path;
         if (length < buffer.size())
@@ -120,8 +205,8 @@ std::string Win32ScanFileSystem::CurrentDirectory()
 
 bool Win32ScanFileSystem::JunctionSubstituteName(const std::string& folder, std::string* substitute)
 {
-    ScopedHandle handle(CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    ScopedHandle handle(OpenPath(folder, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT));
     if (!handle.IsOpen())
         return false;
     std::vector<BYTE> buffer(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
@@ -167,14 +252,14 @@ StreamQuery Win32ScanFileSystem::QueryStreams(const std::string& path, bool asFi
         opened = static_cast<HANDLE>(listed_->Handle());
     }
     ScopedHandle own(opened != nullptr ? INVALID_HANDLE_VALUE
-                      : CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+                                       : OpenPath(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                  FILE_FLAG_BACKUP_SEMANTICS));
     HANDLE handle = opened != nullptr ? opened : own.Get();
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
         return StreamQuery::kFailed;
     IoStatusBlock status{};
-    const LONG result = query(handle, &status, buffer->data(), static_cast<ULONG>(buffer->size()),
-                              kFileStreamInformation);
+    const LONG result =
+        query(handle, &status, buffer->data(), static_cast<ULONG>(buffer->size()), kFileStreamInformation);
     if (result == kStatusBufferOverflow || result == kStatusBufferTooSmall || result == kStatusInfoLengthMismatch)
         return StreamQuery::kBufferTooSmall;
     if (result < 0)
@@ -196,12 +281,10 @@ std::string Win32ScanFileSystem::StreamNameToAnsi(const std::u16string& name)
 
 bool Win32ScanFileSystem::ReadHead(const std::string& path, uint8_t* buffer, size_t length, size_t* read)
 {
-    ScopedHandle handle(CreateFileA(path.c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    ScopedHandle handle(OpenPath(path, GENERIC_READ | FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, 0));
     const bool canKeepTime = handle.IsOpen();
     ScopedHandle readOnly(canKeepTime ? INVALID_HANDLE_VALUE
-                                : CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                              nullptr, OPEN_EXISTING, 0, nullptr));
+                                      : OpenPath(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0));
     const HANDLE file = canKeepTime ? handle.Get() : readOnly.Get();
     if (file == INVALID_HANDLE_VALUE)
         return false;
@@ -218,9 +301,15 @@ bool Win32ScanFileSystem::ReadHead(const std::string& path, uint8_t* buffer, siz
     return true;
 }
 
-uint32_t Win32ScanFileSystem::LogicalDrives() { return GetLogicalDrives(); }
+uint32_t Win32ScanFileSystem::LogicalDrives()
+{
+    return GetLogicalDrives();
+}
 
-int Win32ScanFileSystem::DriveKind(const std::string& root) { return static_cast<int>(GetDriveTypeA(root.c_str())); }
+int Win32ScanFileSystem::DriveKind(const std::string& root)
+{
+    return static_cast<int>(GetDriveTypeA(root.c_str()));
+}
 
 bool Win32ScanFileSystem::VolumeLabel(const std::string& root, std::string* label)
 {

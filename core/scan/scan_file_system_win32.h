@@ -1,8 +1,12 @@
 // core/scan/scan_file_system_win32.h
-// The walk's file system on Win32: FindFirstFileA/FindNextFileA listings,
-// GetFullPathNameA, mount points read with FSCTL_GET_REPARSE_POINT, named
-// streams from NtQueryInformationFile (looked up in ntdll at run time: the
-// 9x family has none), volume facts, and the paging-file list of the start-up.
+// The walk's file system on Win32: folder listings (FindFirstFileW on the NT
+// family, so that a character the ANSI code page lacks is known as such;
+// FindFirstFileA on the 9x family), GetFullPathNameA, mount points read with
+// FSCTL_GET_REPARSE_POINT, named streams from NtQueryInformationFile (looked
+// up in ntdll at run time: the 9x family has none), volume facts, and the
+// paging-file list of the start-up. On the NT family a path whose name ends in
+// a dot or a blank is handed to the platform in its verbatim form, so the
+// platform reaches that file and not the one without the dot or blank.
 #pragma once
 
 #include <memory>

@@ -30,9 +30,24 @@ std::string WithBackslashes(std::string path)
     return path;
 }
 
-bool IsDot(const std::string& name) { return name == "." || name == ".."; }
+bool IsDot(const std::string& name)
+{
+    return name == "." || name == "..";
+}
 
-bool IsAllDrives(const std::string& object) { return object == "*" || object == "*:" || object == "*:\\"; }
+// The name that reaches the entry: its long name, or its short name when the
+// ANSI code page lacks a character of the long one. The listed long name then
+// shows such characters as '?'; a look-alike in its place could name another
+// file.
+const std::string& ReachableName(const FolderEntry& entry)
+{
+    return !entry.nameExact && !entry.shortName.empty() ? entry.shortName : entry.name;
+}
+
+bool IsAllDrives(const std::string& object)
+{
+    return object == "*" || object == "*:" || object == "*:\\";
+}
 
 bool IsDriveObject(const std::string& object)
 {
@@ -93,7 +108,10 @@ std::string FolderOf(const std::string& path)
     return folder;
 }
 
-bool HasWildcard(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
+bool HasWildcard(const std::string& text)
+{
+    return text.find_first_of("*?") != std::string::npos;
+}
 
 ScanThread::ScanThread(const config::JobSettings& job, ScanFileSystem* files, ScanBootSectors* boot,
                        PromptRoutine prompt)
@@ -125,9 +143,15 @@ void ScanThread::Run(const std::vector<std::string>& objects)
     running_ = false;
 }
 
-bool ScanThread::FirstObject(std::string* object) { return objects_.TakeHead(object); }
+bool ScanThread::FirstObject(std::string* object)
+{
+    return objects_.TakeHead(object);
+}
 
-bool ScanThread::NextObject(std::string* object) { return objects_.TakeHead(object); }
+bool ScanThread::NextObject(std::string* object)
+{
+    return objects_.TakeHead(object);
+}
 
 bool ScanThread::ShouldStop()
 {
@@ -141,11 +165,16 @@ bool ScanThread::ShouldStop()
 bool ScanThread::DriveKindEnabled(int kind) const
 {
     switch (kind) {
-    case kDriveFixed: return job_.scanHDD;
-    case kDriveCdRom: return job_.scanCD;
-    case kDriveRemote: return job_.scanNet;
-    case kDriveRemovable: return job_.scanFDD;
-    default: return false;
+    case kDriveFixed:
+        return job_.scanHDD;
+    case kDriveCdRom:
+        return job_.scanCD;
+    case kDriveRemote:
+        return job_.scanNet;
+    case kDriveRemovable:
+        return job_.scanFDD;
+    default:
+        return false;
     }
 }
 
@@ -327,7 +356,7 @@ bool ScanThread::WalkFolder(const std::string& folderPath)
                 return false;
             if (IsDot(entry.name))
                 return true;
-            std::string path = JoinPath(folder, entry.name);
+            std::string path = JoinPath(folder, ReachableName(entry));
             if (entry.IsFolder()) {
                 ScanStreams(path);
                 return true;
@@ -340,7 +369,7 @@ bool ScanThread::WalkFolder(const std::string& folderPath)
                 return true;
             if (files_->IsPagingFile(path))
                 return true;
-            if (!entry.shortName.empty()) {
+            if (entry.nameExact && !entry.shortName.empty()) {
                 uint32_t fileAttributes = 0;
                 uint64_t fileSize = 0;
                 // A long name the ANSI calls cannot reach is reached under its short name.
@@ -363,9 +392,10 @@ bool ScanThread::WalkFolder(const std::string& folderPath)
             return false;
         if (!entry.IsFolder() || IsDot(entry.name))
             return true;
-        if (WalkFolder(JoinPath(folder, entry.name)))
+        const std::string& name = ReachableName(entry);
+        if (WalkFolder(JoinPath(folder, name)))
             return true;
-        if (!entry.shortName.empty() && WalkFolder(JoinPath(folder, entry.shortName)))
+        if (!entry.shortName.empty() && name != entry.shortName && WalkFolder(JoinPath(folder, entry.shortName)))
             return true;
         if (ShouldStop())
             return false;
@@ -440,16 +470,23 @@ void ScanThread::ObjectEnd(const std::string& object)
     objectMask_.clear();
 }
 
-void ScanThread::AdvanceProgress() { progress_.Advance(); }
+void ScanThread::AdvanceProgress()
+{
+    progress_.Advance();
+}
 
-void ScanThread::BeginProgress(uint32_t counted) { progress_.Begin(counted); }
+void ScanThread::BeginProgress(uint32_t counted)
+{
+    progress_.Begin(counted);
+}
 
 void ScanThread::ScanDriveBootSectors(int drive)
 {
     if (job_.scan.TestBootSectors == 0 || boot_ == nullptr || drive < 0 || drive >= kDriveTableSize)
         return;
     const VolumeInfo& volume = TheScanCounters().Drive(drive);
-    const int kind = volume.present ? volume.kind : files_->DriveKind(std::string(1, static_cast<char>('A' + drive)) + ":\\");
+    const int kind =
+        volume.present ? volume.kind : files_->DriveKind(std::string(1, static_cast<char>('A' + drive)) + ":\\");
     if (kind == kDriveRemovable) {
         if (!bootScanned_[static_cast<size_t>(drive)]) {
             bootScanned_[static_cast<size_t>(drive)] = true;
@@ -522,7 +559,7 @@ uint32_t ScanThread::CountPath(const std::string& object)
             }
             if (job_.scan.ScanSubDirectories == 0)
                 return true;
-            const std::string sub = JoinPath(folder, entry.name);
+            const std::string sub = JoinPath(folder, ReachableName(entry));
             if (sub.size() >= kMaxPath || Excluded(sub, false))
                 return true;
             if ((entry.attributes & kAttributeReparsePoint) != 0 && IsCycledPath(sub))

@@ -7,11 +7,20 @@
 
 namespace zeng {
 
+// Writes one Unicode character in the OEM code page to `out` (room for
+// `capacity` bytes) and answers the bytes written; 0 when the code page has
+// no such character (a look-alike does not count).
+using OemCharacterConverter = uint32_t (*)(uint32_t codePoint, char* out, uint32_t capacity);
+
+// The converter CopyMemberName uses for names stored in UTF-8: the host's
+// (SetHost installs it); none, and every such character becomes '_'.
+void SetOemCharacterConverter(OemCharacterConverter converter);
+
 // Copies `length` bytes of `name` into `out` (capacity bytes including the
 // terminating zero, at least 1). The name ends at a zero byte; control
-// characters become '_'. With `utf8` set, every multi-byte UTF-8 sequence
-// becomes one '_', since the OEM code page has no way to show it. The cut
-// never splits a UTF-8 sequence.
+// characters become '_'. With `utf8` set, each UTF-8 sequence becomes its
+// character in the OEM code page, or one '_' where the code page has none
+// (or the sequence is malformed). The cut never splits a character.
 void CopyMemberName(char* out, uint32_t capacity, const uint8_t* name, uint32_t length, bool utf8);
 
 // The part of `path` after the last '\\' or '/'.

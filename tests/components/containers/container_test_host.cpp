@@ -79,8 +79,9 @@ int32_t Read(zeng::FileHandle file, void* buffer, uint32_t count)
     if (open->position >= length)
         return 0;
     uint32_t take = static_cast<uint32_t>(std::min<uint64_t>(count, length - open->position));
-    const uint32_t stored =
-        open->position < data.size() ? static_cast<uint32_t>(std::min<uint64_t>(take, data.size() - open->position)) : 0;
+    const uint32_t stored = open->position < data.size()
+                                ? static_cast<uint32_t>(std::min<uint64_t>(take, data.size() - open->position))
+                                : 0;
     if (stored != 0)
         std::memcpy(buffer, data.data() + open->position, stored);
     std::memset(static_cast<uint8_t*>(buffer) + stored, 0, take - stored);
@@ -165,15 +166,25 @@ int32_t Attributes(const char* name)
     return Self().files.count(name) != 0 ? 0x20 : -1;
 }
 
+uint32_t OemCharacter(uint32_t codePoint, char* out, uint32_t capacity)
+{
+    const auto found = Self().oemCharacters.find(codePoint);
+    if (found == Self().oemCharacters.end() || found->second.size() > capacity)
+        return 0;
+    found->second.copy(out, found->second.size());
+    return static_cast<uint32_t>(found->second.size());
+}
+
 }  // namespace
 
 ContainerTestHost::ContainerTestHost()
 {
     current = this;
     g_open.clear();
-    host_ = zeng::Host{Allocate,  Release,      OpenFileByName, CloseFile,      Read,         Write,
-                       Seek,      FileSize,     SetEndOfFile,   DeleteFile,     GetFileTime,  SetFileTime,
-                       CreateTempFile, PackedFound, DetectionFound, Question, ProgressTick, Attributes};
+    host_ =
+        zeng::Host{Allocate,       Release,      OpenFileByName, CloseFile,   Read,        Write,          Seek,
+                   FileSize,       SetEndOfFile, DeleteFile,     GetFileTime, SetFileTime, CreateTempFile, PackedFound,
+                   DetectionFound, Question,     ProgressTick,   Attributes,  OemCharacter};
     zeng::SetHost(&host_);
 }
 

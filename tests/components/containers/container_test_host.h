@@ -36,6 +36,9 @@ public:
     std::vector<std::string> detections;  // "object|name"
     std::vector<std::string> packedReports;
     int32_t unpackAnswer = 1;
+    // The host's OEM code page: the characters it has, with their bytes
+    // (empty: the host converts nothing).
+    std::map<uint32_t, std::string> oemCharacters;
 
     static ContainerTestHost* current;
 
@@ -47,8 +50,8 @@ private:
 struct WalkedMember {
     std::string fullName;  // container name, "/", member name
     uint32_t size = 0;
-    Bytes head;            // the first data bytes of the member record
-    int32_t result = 0;    // command 14
+    Bytes head;          // the first data bytes of the member record
+    int32_t result = 0;  // command 14
 };
 
 // Everything a walk saw, keyed by container full name.

@@ -222,6 +222,18 @@ TEST_F(ZipTest, UnicodeNamesAreShownWithoutBytesTheOemPageCannotShow)
     EXPECT_EQ(walk.members[2].fullName, "n.zip/bad_name.txt");
 }
 
+TEST_F(ZipTest, UnicodeNamesArriveInTheOemPageWhereItHasTheCharacter)
+{
+    host.oemCharacters = {{0xE9, "\x82"}, {0xFC, "\x81"}};  // code page 437: é, ü; no €
+    ZipEntrySpec unicode{"caf\xC3\xA9/\xE2\x82\xAC-m\xC3\xBC.de", ToBytes("x"), 0};
+    unicode.flags = 0x800;
+    ZipEntrySpec oem{"na\x8Fve.txt", ToBytes("y"), 0};  // no UTF-8 flag: the bytes pass as they are
+    WalkRecord walk = Walk(BuildZip({unicode, oem}), "n.zip");
+    ASSERT_EQ(walk.members.size(), 2u);
+    EXPECT_EQ(walk.members[0].fullName, "n.zip/caf\x82/_-m\x81.de");
+    EXPECT_EQ(walk.members[1].fullName, "n.zip/na\x8Fve.txt");
+}
+
 // The directory says how many members there are: the classic end record's
 // 16-bit counts wrap past 65535 in archives from writers that do not switch
 // to ZIP64. Members beyond the limit are not handed out, and the walk says so.

@@ -186,9 +186,9 @@ int32_t Attributes(const char* name)
     return 0x20;
 }
 
-const zeng::Host kHost = {&Allocate, &Release, &Open,     &Close,    &Read,   &Write,    &Seek,
-                          &Size,     &SetEnd,  &Delete,   &GetTime,  &SetTime, &TempFile, &Packed,
-                          &Detection, &Question, &Tick,   &Attributes};
+const zeng::Host kHost = {&Allocate,  &Release,  &Open,   &Close,      &Read,    &Write,    &Seek,
+                          &Size,      &SetEnd,   &Delete, &GetTime,    &SetTime, &TempFile, &Packed,
+                          &Detection, &Question, &Tick,   &Attributes, nullptr};
 
 }  // namespace
 

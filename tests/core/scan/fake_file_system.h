@@ -1,7 +1,8 @@
 // tests/core/scan/fake_file_system.h
 // The walk's file system in memory: folders with files and subfolders (each
 // with an optional short name), junctions, named streams, folders that cannot
-// be listed, long names out of reach, drives of each kind and a paging file.
+// be listed, long names out of reach or beyond the ANSI code page, drives of
+// each kind and a paging file.
 // Counts what the walk asked of it.
 #pragma once
 
@@ -35,11 +36,14 @@ public:
         uint32_t attributes = 0;
         std::string content;
         uint64_t size = 0;
-        std::string junction;  // substitute name
+        std::string junction;                                   // substitute name
         std::vector<std::pair<std::string, uint64_t>> streams;  // ":name:$DATA"
         bool corruptStreams = false;
         bool unlistable = false;
         bool unreachableLongName = false;  // attributes of the long name fail
+        // The ANSI code page lacks a character of the long name: the listing
+        // shows this name instead and marks the entry's name as not exact.
+        std::string listedAs;
         std::vector<std::string> children;  // lower-case full paths, in order
     };
 
@@ -87,7 +91,8 @@ public:
             if (!WalkMaskMatches(mask, node.name) && !(node.shortName.size() && WalkMaskMatches(mask, node.shortName)))
                 continue;
             FolderEntry entry;
-            entry.name = node.name;
+            entry.name = node.listedAs.empty() ? node.name : node.listedAs;
+            entry.nameExact = node.listedAs.empty();
             entry.shortName = node.shortName;
             entry.size = node.size;
             entry.attributes = node.attributes;

@@ -125,11 +125,11 @@ protected:
         const size_t printBytes = print.size() * 2;
         const size_t pathBytes = substituteBytes + 2 + printBytes + 2;
         *reinterpret_cast<DWORD*>(buffer.data()) = IO_REPARSE_TAG_MOUNT_POINT;
-        put16(4, 8 + pathBytes);          // data length
-        put16(8, 0);                      // substitute offset
-        put16(10, substituteBytes);       // substitute length
-        put16(12, substituteBytes + 2);   // print offset
-        put16(14, printBytes);            // print length
+        put16(4, 8 + pathBytes);         // data length
+        put16(8, 0);                     // substitute offset
+        put16(10, substituteBytes);      // substitute length
+        put16(12, substituteBytes + 2);  // print offset
+        put16(14, printBytes);           // print length
         std::memcpy(&buffer[16], substitute.data(), substituteBytes);
         std::memcpy(&buffer[16 + substituteBytes + 2], print.data(), printBytes);
         DWORD returned = 0;
@@ -363,7 +363,8 @@ TEST_F(RealTree, ListingAFolderGivesLongAndShortNamesSizesAndAttributes)
             entries.push_back(entry);
         return true;
     }));
-    std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].name, "a long file name.text");
     EXPECT_EQ(entries[0].size, 5u);
@@ -373,6 +374,67 @@ TEST_F(RealTree, ListingAFolderGivesLongAndShortNamesSizesAndAttributes)
     EXPECT_TRUE(entries[1].IsFolder());
     EXPECT_FALSE(files_.ListFolder(Path("missing\\*.*"), [](const FolderEntry&) { return true; }));
     EXPECT_EQ(files_.AbsolutePath(Path("l\\..\\l\\sub")), Path("l\\sub"));
+}
+
+// Names the ANSI calls would change: a name ending in a dot or a blank
+// (trimmed to its twin's name) and a character the ANSI code page lacks.
+TEST_F(RealTree, NamesTheAnsiCallsWouldChangeAreListedAndReadAsThemselves)
+{
+    Folder("n");
+    const std::wstring folder = L"\\\\?\\" + std::wstring(root_.begin(), root_.end()) + L"\\n\\";
+    auto make = [&folder](const std::wstring& name, const std::string& content) {
+        HANDLE file = CreateFileW((folder + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+        CloseHandle(file);
+    };
+    make(L"twin.com.", "dotted");
+    make(L"twin.com", "plain!!");
+    make(L"blank.com ", "blank");
+    make(L"\u03a3.com", "sigma");  // Greek: no ANSI code page of the Latin script has it
+
+    std::vector<FolderEntry> entries;
+    ASSERT_TRUE(files_.ListFolder(Path("n\\*.*"), [&entries](const FolderEntry& entry) {
+        if (entry.name != "." && entry.name != "..")
+            entries.push_back(entry);
+        return true;
+    }));
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    ASSERT_EQ(entries.size(), 4u);
+    // The Greek letter is shown as '?', never as a look-alike that names another file.
+    EXPECT_EQ(entries[0].name, "?.com");
+    EXPECT_FALSE(entries[0].nameExact);
+    EXPECT_FALSE(entries[0].shortName.empty());
+    EXPECT_EQ(entries[1].name, "blank.com ");
+    EXPECT_EQ(entries[2].name, "twin.com");
+    EXPECT_EQ(entries[3].name, "twin.com.");
+    EXPECT_TRUE(entries[1].nameExact && entries[2].nameExact && entries[3].nameExact);
+
+    struct Reach {
+        const char* name;
+        const char* content;
+    };
+    for (const Reach& reach :
+         {Reach{"twin.com.", "dotted"}, Reach{"twin.com", "plain!!"}, Reach{"blank.com ", "blank"}}) {
+        SCOPED_TRACE(reach.name);
+        const std::string path = Path(std::string("n\\") + reach.name);
+        EXPECT_EQ(files_.AbsolutePath(path), path);
+        uint32_t attributes = 0;
+        uint64_t size = 0;
+        ASSERT_TRUE(files_.GetAttributes(path, &attributes, &size));
+        EXPECT_EQ(size, std::strlen(reach.content));
+        uint8_t head[16] = {};
+        size_t read = 0;
+        ASSERT_TRUE(files_.ReadHead(path, head, sizeof head, &read));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(head), read), reach.content);
+    }
+    uint32_t attributes = 0;
+    uint64_t size = 0;
+    EXPECT_FALSE(files_.GetAttributes(Path("n\\?.com"), &attributes, &size)) << "'?' reaches no file";
+    ASSERT_TRUE(files_.GetAttributes(Path("n\\" + entries[0].shortName), &attributes, &size));
+    EXPECT_EQ(size, 5u) << "the short name reaches the Greek one";
 }
 
 }  // namespace

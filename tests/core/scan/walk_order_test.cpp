@@ -69,7 +69,7 @@ TEST(ScanWalk, JunctionCyclesAreLoggedAndSkippedAndTheWalkGoesOn)
         bool cycled;
     };
     const Case cases[] = {
-        {"up", "\\??\\C:\\t", true},           // points at its own parent
+        {"up", "\\??\\C:\\t", true},            // points at its own parent
         {"self", "\\??\\C:\\T\\SELF", true},    // points at itself, other case
         {"sibling", "\\??\\C:\\other", false},  // elsewhere: walked
         {"prefix", "\\??\\C:\\t\\pre", false},  // "C:\t\pre" is not a folder above "C:\t\prefix"
@@ -157,8 +157,7 @@ TEST(ScanWalk, AFolderThatCannotBeListedIsReportedAndTheJobGoesOn)
         run.files.AddFolder("C:\\u");
         run.files.AddFile("C:\\u\\c.txt");
         run.Run({"C:\\t", "C:\\u"});
-        EXPECT_EQ(run.handler.Paths(), (Paths{"C:\\t\\a.txt", "C:\\t\\later\\b.txt", "C:\\u\\c.txt"}))
-            << c.shortName;
+        EXPECT_EQ(run.handler.Paths(), (Paths{"C:\\t\\a.txt", "C:\\t\\later\\b.txt", "C:\\u\\c.txt"})) << c.shortName;
         EXPECT_NE(run.sink.log.find("C:\\t\\broken - read error\n"), std::string::npos) << run.sink.log;
         EXPECT_EQ(run.runResult & 0x20, 0x20) << "the run carries the read error";
         const std::vector<int> statuses{notify::kControllerScanBegins, notify::kControllerScanEnds};
@@ -200,6 +199,28 @@ TEST(ScanWalk, AFileWhoseLongNameCannotBeReachedIsScannedUnderItsShortName)
     run.files.AddFile("C:\\t\\plain.txt", "x", "PLAIN~1.TXT");
     run.Run({"C:\\t"});
     EXPECT_EQ(run.handler.Paths(), (Paths{"C:\\t\\ODDNAM~1.TXT", "C:\\t\\plain.txt"}));
+}
+
+TEST(ScanWalk, ANameBeyondTheAnsiCodePageIsReachedUnderItsShortNameNotUnderWhatTheListingShows)
+{
+    JobRun run;
+    run.job.showProgressBar = true;
+    run.files.AddFolder("C:\\t");
+    run.files.AddFile("C:\\t\\S.com", "plain");
+    // A Greek capital sigma: shown as a look-alike, the listed name would
+    // name the other file.
+    run.files.AddFile("C:\\t\\<sigma>.com", "greek", "_~~~~R42.COM").listedAs = "S.com";
+    // Cyrillic, a folder: shown with '?', which names nothing.
+    run.files.AddFolder("C:\\t\\<cyrillic>", "____~STR").listedAs = "????";
+    run.files.AddFile("C:\\t\\<cyrillic>\\in.txt");
+    // Without a short name the shown name is all there is.
+    run.files.AddFile("C:\\t\\<arabic>.txt").listedAs = "???.txt";
+    run.Run({"C:\\t"});
+    EXPECT_EQ(run.handler.Paths(),
+              (Paths{"C:\\t\\S.com", "C:\\t\\_~~~~R42.COM", "C:\\t\\???.txt", "C:\\t\\____~STR\\in.txt"}));
+    // The pre-count finds the folder's file too.
+    ASSERT_FALSE(run.window.ranges.empty());
+    EXPECT_EQ(run.window.ranges.front(), 4u);
 }
 
 TEST(ScanWalk, PagingFilesAreSkipped)

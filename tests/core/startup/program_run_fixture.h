@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -15,7 +16,10 @@
 
 namespace zorva::test {
 
-inline std::string BinaryPath(const std::string& name) { return BuildTreePath("bin/" + name); }
+inline std::string BinaryPath(const std::string& name)
+{
+    return BuildTreePath("bin/" + name);
+}
 
 inline void WriteFile(const std::string& path, const std::string& bytes)
 {
@@ -28,27 +32,42 @@ inline std::string ReadWholeFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Removes a folder with everything below it.
-inline void RemoveTree(const std::string& folder)
+// A path of the test's folders as the wide calls take it.
+inline std::wstring Wide(const std::string& text)
 {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    const int count = MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(count), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), wide.data(), count);
+    return wide;
+}
+
+// Removes a folder with everything below it. The "\\?\" form reaches names
+// the platform would otherwise trim (a name ending in a dot or a blank).
+inline void RemoveTreeW(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            const std::string name = found.cFileName;
-            if (name == "." || name == "..")
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..")
                 continue;
-            const std::string path = folder + "\\" + name;
+            const std::wstring path = folder + L"\\" + name;
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(path);
+                RemoveTreeW(path);
             } else {
-                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(path.c_str());
+                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(path.c_str());
             }
-        } while (FindNextFileA(search, &found));
+        } while (FindNextFileW(search, &found));
         FindClose(search);
     }
-    RemoveDirectoryA(folder.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
+inline void RemoveTree(const std::string& folder)
+{
+    RemoveTreeW(L"\\\\?\\" + Wide(folder));
 }
 
 class ProgramRun : public ::testing::Test {
@@ -78,8 +97,11 @@ protected:
 
     // Starts `commandLine` with the test's profile and the program folder as
     // its current folder; returns its exit code. With `output`, the child's
-    // standard output is collected there.
-    DWORD Start(std::string commandLine, std::string* output = nullptr)
+    // standard output is collected there. `whileRunning` is called with the
+    // child's process id every tenth of a second until it ends (a test that
+    // lets the program show boxes answers them there).
+    DWORD Start(std::string commandLine, std::string* output = nullptr,
+                const std::function<void(DWORD processId)>& whileRunning = nullptr)
     {
         SetEnvironmentVariableA("USERPROFILE", profile.c_str());
         STARTUPINFOA startup{};
@@ -118,7 +140,13 @@ protected:
         }
         // A run that waits on a box nobody answers fails here instead of
         // holding the rest of the tests.
-        if (WaitForSingleObject(process.hProcess, 120000) != WAIT_OBJECT_0) {
+        DWORD waited = WAIT_TIMEOUT;
+        for (int tick = 0; tick < 1200 && waited == WAIT_TIMEOUT; ++tick) {
+            if (whileRunning)
+                whileRunning(process.dwProcessId);
+            waited = WaitForSingleObject(process.hProcess, 100);
+        }
+        if (waited != WAIT_OBJECT_0) {
             ADD_FAILURE() << commandLine << " did not end within two minutes";
             TerminateProcess(process.hProcess, 0xFFFFFFFF);
             WaitForSingleObject(process.hProcess, 10000);

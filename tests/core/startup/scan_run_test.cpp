@@ -10,68 +10,25 @@
 
 #include "components/containers/archive_builders.h"
 #include "components/engine/engine_samples.h"
-#include "program_run_fixture.h"
+#include "scan_run_fixture.h"
 
 namespace {
 
 using containers_test::BuildZip;
 using containers_test::ZipEntrySpec;
 using engine_samples::Bytes;
-
-// Every action is Report, adware is ignored: each detection kind shows its
-// own words, and an ignored kind can be told apart.
-constexpr char kReportEverythingIni[] =
-    "[Windows]\r\n"
-    "InfectedFiles = Report\r\nIncurableFiles = Report\r\nSuspiciousFiles = Report\r\n"
-    "ActionAdware = Ignore\r\nActionDialers = Report\r\nActionJokes = Report\r\n"
-    "ActionRiskware = Report\r\nActionHacktools = Report\r\n";
-
-class ScanRun : public zorva::test::ProgramRun {
-protected:
-    void SetUp() override
-    {
-        ProgramRun::SetUp();
-        CopyBuilt("zorva32.dll");
-        CopyBuilt("zorva.vdb");
-        CopyBuilt("zorva-addon1.vdb");
-        zorva::test::WriteFile(program + "\\zorva32.ini", kReportEverythingIni);
-        tree = root + "\\tree";
-        ASSERT_TRUE(CreateDirectoryA(tree.c_str(), nullptr));
-    }
-
-    std::string Put(const std::string& relative, const Bytes& content)
-    {
-        const std::string path = tree + "\\" + relative;
-        const size_t slash = path.rfind('\\');
-        CreateDirectoryA(path.substr(0, slash).c_str(), nullptr);
-        zorva::test::WriteFile(path, std::string(content.begin(), content.end()));
-        return path;
-    }
-
-    // The lines of the log's statistics block that follows `title`.
-    std::string CounterAfter(const std::string& title, const std::string& counter) const
-    {
-        const size_t block = log.find(title);
-        if (block == std::string::npos)
-            return "(no block)";
-        const size_t at = log.find(counter + ": ", block);
-        if (at == std::string::npos)
-            return "(no counter)";
-        return log.substr(at, log.find("\r\n", at) - at);
-    }
-
-    std::string tree;
-};
+using zorva::test::ScanRun;
 
 TEST_F(ScanRun, AFolderTreeWithEveryKindOfFindingIsReportedLineByLine)
 {
     const Bytes eicar = engine_samples::EicarFile();
     const std::string file = Put("eicar.com", eicar);
     Put("clean.txt", engine_samples::FromText("nothing to see"));
-    const std::string zip = Put("archives\\eicar.zip", BuildZip({ZipEntrySpec("readme.txt", Bytes(40, 'r')),
-                                                                 ZipEntrySpec("eicar.com", eicar)}));
-    const std::string nested =
-        Put("archives\\nested.zip", BuildZip({ZipEntrySpec("inner.zip", BuildZip({ZipEntrySpec("eicar.com", eicar)}), 0)}));
+    const std::string zip =
+        Put("archives\\eicar.zip",
+            BuildZip({ZipEntrySpec("readme.txt", Bytes(40, 'r')), ZipEntrySpec("eicar.com", eicar)}));
+    const std::string nested = Put(
+        "archives\\nested.zip", BuildZip({ZipEntrySpec("inner.zip", BuildZip({ZipEntrySpec("eicar.com", eicar)}), 0)}));
     const std::string mail = Put("archives\\letter.eml", containers_test::BuildMailWithAttachment("eicar.com", eicar));
     ZipEntrySpec secret("secret.exe", Bytes(64, 's'), 0);
     secret.flags = 1;  // encrypted
@@ -116,8 +73,7 @@ TEST_F(ScanRun, AFolderTreeWithEveryKindOfFindingIsReportedLineByLine)
     // eicar.com, the three container members, and the two infected-kind samples.
     EXPECT_EQ(CounterAfter("Scan statistics", "Infected"), "Infected: 6");
     EXPECT_EQ(CounterAfter("Scan statistics", "Suspicious"), "Suspicious: 1");
-    EXPECT_EQ(CounterAfter("Total session statistics", "Scanned"),
-              "Scanned: " + std::to_string(7 + kinds.size()));
+    EXPECT_EQ(CounterAfter("Total session statistics", "Scanned"), "Scanned: " + std::to_string(7 + kinds.size()));
     // Detections (1, 2, 4) and the damaged archive's CRC error (0x2000); the
     // container, password and ignored bits are not part of the exit code.
     EXPECT_EQ(exitCode, 0x2007u);
@@ -172,7 +128,10 @@ std::vector<std::string> JsonLines(const std::string& output)
     return lines;
 }
 
-bool Has(const std::string& line, const std::string& text) { return line.find(text) != std::string::npos; }
+bool Has(const std::string& line, const std::string& text)
+{
+    return line.find(text) != std::string::npos;
+}
 
 long long NumberField(const std::string& line, const std::string& field)
 {
@@ -183,7 +142,8 @@ long long NumberField(const std::string& line, const std::string& field)
 
 TEST_F(ScanRun, AControllerHearsTheWholeScan)
 {
-    ASSERT_TRUE(CopyFileA(zorva::test::BinaryPath("zorvactl.exe").c_str(), (program + "\\zorvactl.exe").c_str(), FALSE));
+    ASSERT_TRUE(
+        CopyFileA(zorva::test::BinaryPath("zorvactl.exe").c_str(), (program + "\\zorvactl.exe").c_str(), FALSE));
     const Bytes eicar = engine_samples::EicarFile();
     Put("a\\eicar.com", eicar);
     Put("a\\clean1.txt", Bytes(10, 'c'));
@@ -191,7 +151,8 @@ TEST_F(ScanRun, AControllerHearsTheWholeScan)
     Put("b\\eicar.zip", BuildZip({ZipEntrySpec("eicar.com", eicar)}));
 
     std::string output;
-    const DWORD exitCode = Start("\"" + program + "\\zorvactl.exe\" -- /GO /QU /ST /TM- /TS- \"" + tree + "\"", &output);
+    const DWORD exitCode =
+        Start("\"" + program + "\\zorvactl.exe\" -- /GO /QU /ST /TM- /TS- \"" + tree + "\"", &output);
     EXPECT_EQ(exitCode, 0x1u) << output;
     const std::vector<std::string> messages = JsonLines(output);
 

@@ -6,11 +6,19 @@
 #include "core/engine/engine_service_shield_win32.h"
 #include "util/file_copy.h"
 #include "util/scoped_handle_win32.h"
+#include "util/verbatim_path.h"
 
 namespace zorva::actions {
 namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The form of a path that reaches exactly the file it names: a name ending in
+// a dot or a blank would otherwise reach its trimmed twin.
+std::string Exact(const std::string& path)
+{
+    return ExactPlatformPath(path);
+}
 
 bool IsNtFamily()
 {
@@ -33,7 +41,7 @@ bool IdentityOf(HANDLE file, FileIdentity* identity)
 bool SizeOf(const std::string& path, uint64_t* size)
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+    if (!GetFileAttributesExA(Exact(path).c_str(), GetFileExInfoStandard, &data))
         return false;
     *size = static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
     return true;
@@ -41,7 +49,7 @@ bool SizeOf(const std::string& path, uint64_t* size)
 
 bool Missing(const std::string& path)
 {
-    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+    if (GetFileAttributesA(Exact(path).c_str()) != INVALID_FILE_ATTRIBUTES)
         return false;
     const DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
@@ -67,8 +75,8 @@ CopyResult CopyChecked(const std::string& from, const std::string& to)
         return CopyResult::kSourceMissing;
     uint64_t source = 0;
     uint64_t target = 0;
-    if (!CopyFileThroughMapping(from.c_str(), to.c_str(), false) || !SizeOf(from, &source) || !SizeOf(to, &target) ||
-        source != target)
+    if (!CopyFileThroughMapping(Exact(from).c_str(), Exact(to).c_str(), false) || !SizeOf(from, &source) ||
+        !SizeOf(to, &target) || source != target)
         return CopyResult::kFailed;
     return CopyResult::kCopied;
 }
@@ -77,7 +85,7 @@ CopyResult CopyChecked(const std::string& from, const std::string& to)
 
 bool Win32ActionFiles::Identify(const std::string& path, FileIdentity* identity)
 {
-    ScopedHandle file(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+    ScopedHandle file(CreateFileA(Exact(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     return file.IsOpen() && IdentityOf(file.Get(), identity);
 }
@@ -92,9 +100,9 @@ bool Win32ActionFiles::Exists(const std::string& path)
     // On NT an open without access sees a file whose deletion is pending;
     // an attribute query may not.
     if (!IsNtFamily())
-        return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+        return GetFileAttributesA(Exact(path).c_str()) != INVALID_FILE_ATTRIBUTES;
     ScopedHandle file(
-        CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        CreateFileA(Exact(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (file.IsOpen())
         return true;
     const DWORD error = GetLastError();
@@ -103,21 +111,21 @@ bool Win32ActionFiles::Exists(const std::string& path)
 
 bool Win32ActionFiles::IsFolder(const std::string& path)
 {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesA(Exact(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool Win32ActionFiles::Delete(const std::string& path)
 {
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    return engine::ShieldFiles().Delete(path.c_str()) != FALSE;
+    SetFileAttributesA(Exact(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+    return engine::ShieldFiles().Delete(Exact(path).c_str()) != FALSE;
 }
 
 bool Win32ActionFiles::DiscardContent(const std::string& path)
 {
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ScopedHandle file(
-        engine::ShieldFiles().Create(path.c_str(), GENERIC_WRITE, kShareAll, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL));
+    SetFileAttributesA(Exact(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+    ScopedHandle file(engine::ShieldFiles().Create(Exact(path).c_str(), GENERIC_WRITE, kShareAll, TRUNCATE_EXISTING,
+                                                   FILE_ATTRIBUTE_NORMAL));
     return file.IsOpen();
 }
 
@@ -128,12 +136,12 @@ bool Win32ActionFiles::Rename(const std::string& from, const std::string& to)
         const std::string folder = to.substr(0, slash);
         for (size_t at = folder.find('\\'); at != std::string::npos; at = folder.find('\\', at + 1)) {
             if (at > 2)
-                CreateDirectoryA(folder.substr(0, at).c_str(), nullptr);
+                CreateDirectoryA(Exact(folder.substr(0, at)).c_str(), nullptr);
         }
-        CreateDirectoryA(folder.c_str(), nullptr);
+        CreateDirectoryA(Exact(folder).c_str(), nullptr);
     }
     // Without MOVEFILE_REPLACE_EXISTING: an existing target is never replaced.
-    return MoveFileExA(from.c_str(), to.c_str(), 0) != FALSE;
+    return MoveFileExA(Exact(from).c_str(), Exact(to).c_str(), 0) != FALSE;
 }
 
 CopyResult Win32ActionFiles::CopyToNewFile(const std::string& from, const std::string& to)
@@ -144,20 +152,20 @@ CopyResult Win32ActionFiles::CopyToNewFile(const std::string& from, const std::s
     // is ever replaced, and a failed copy removes only what it made.
     {
         ScopedHandle created(
-            CreateFileA(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_ARCHIVE, nullptr));
+            CreateFileA(Exact(to).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_ARCHIVE, nullptr));
         if (!created.IsOpen())
             return CopyResult::kFailed;
     }
     const CopyResult copied = CopyChecked(from, to);
     if (copied != CopyResult::kCopied)
-        DeleteFileA(to.c_str());
+        DeleteFileA(Exact(to).c_str());
     return copied;
 }
 
 bool Win32ActionFiles::CreateTemporaryFile(const std::string& folder, const std::string& prefix, std::string* name)
 {
     char buffer[MAX_PATH + 1] = {};
-    if (GetTempFileNameA(folder.c_str(), prefix.c_str(), 0, buffer) == 0)
+    if (GetTempFileNameA(Exact(folder).c_str(), prefix.c_str(), 0, buffer) == 0)
         return false;
     *name = buffer;
     return true;
@@ -170,7 +178,7 @@ CopyResult Win32ActionFiles::CopyOverFile(const std::string& from, const std::st
 
 bool Win32ActionFiles::CreateFolder(const std::string& path)
 {
-    return CreateDirectoryA(path.c_str(), nullptr) != FALSE;
+    return CreateDirectoryA(Exact(path).c_str(), nullptr) != FALSE;
 }
 
 bool Win32ActionFiles::AppendText(const std::string& path, const std::string& text)
@@ -181,7 +189,7 @@ bool Win32ActionFiles::AppendText(const std::string& path, const std::string& te
             lines += '\r';
         lines += c;
     }
-    ScopedHandle file(CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+    ScopedHandle file(CreateFileA(Exact(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written = 0;
     return file.IsOpen() && WriteFile(file.Get(), lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr) &&
@@ -203,7 +211,7 @@ bool Win32ActionFiles::IsWriteProtected(const std::string& path)
 size_t Win32ActionFiles::ReadHead(const std::string& path, uint8_t* buffer, size_t capacity, uint64_t* length)
 {
     *length = 0;
-    ScopedHandle file(CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+    ScopedHandle file(CreateFileA(Exact(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
     LARGE_INTEGER size{};
     if (!file.IsOpen() || !GetFileSizeEx(file.Get(), &size))
         return 0;

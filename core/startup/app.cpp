@@ -39,6 +39,7 @@
 #include "i18n/message_table.h"
 #include "common/report_sink.h"
 #include "util/sound_player_win32.h"
+#include "util/verbatim_path.h"
 
 namespace zorva {
 namespace {
@@ -258,7 +259,10 @@ void CZorva32wApp::RunScanJob(const std::vector<std::string>& objects, const job
     engine::Win32EngineCalls engine;
     actions::ProgramActionEnvironment::Hooks actionHooks;
     actionHooks.scheduleAtRestart = [](const std::string& existing, const std::string& newName) {
-        return restart::ScheduleAtRestart(existing, newName);
+        // A name ending in a dot or a blank is registered in the form that
+        // reaches that file, not its trimmed twin.
+        return restart::ScheduleAtRestart(ExactPlatformPath(existing),
+                                          newName.empty() ? newName : ExactPlatformPath(newName));
     };
     actionHooks.terminateFileProcess = [](const std::string& path) {
         return engine::ServiceHooks().terminateFileProcess(path);

@@ -88,6 +88,24 @@ TEST_F(ScanRun, TheCureOfANameEndingInADotIsWrittenToThatFileNotToItsTwin)
     EXPECT_EQ(exitCode & 0x1u, 0x1u) << log;
 }
 
+TEST_F(ScanRun, DeleteAndMoveOfANameEndingInADotActOnThatFileNotOnItsTwin)
+{
+    const Bytes twin = engine_samples::FromText("the twin stays as it is");
+    for (const char* action : {"Delete", "Move"}) {
+        SCOPED_TRACE(action);
+        const std::string quarantine = root + "\\quarantine";
+        zorva::test::WriteFile(program + "\\zorva32.ini", std::string("[Windows]\r\nInfectedFiles = ") + action +
+                                                              "\r\nMoveFilesTo = " + quarantine + "\r\n");
+        PutExact(L"act.com.", engine_samples::EicarFile());
+        PutExact(L"act.com", twin);
+
+        Run("/GO /QU /ST /TM- /TS- \"" + tree + "\"");
+
+        EXPECT_TRUE(ReadExact(L"act.com.").empty()) << log;
+        EXPECT_EQ(ReadExact(L"act.com"), twin) << log;
+    }
+}
+
 TEST_F(ScanRun, NamesAreLoggedAsTheUserReadsThemAsFarAsTheLogsCodePageAllows)
 {
     if (GetACP() != 1252 || GetOEMCP() != 437)

@@ -199,4 +199,34 @@ TEST_F(ScanRun, AControllerHearsTheWholeScan)
     EXPECT_NE(folders[0], folders[1]);
 }
 
+TEST_F(ScanRun, WithCureOnTheControllerHearsWhatWasCuredAndDeleted)
+{
+    ASSERT_TRUE(
+        CopyFileA(zorva::test::BinaryPath("zorvactl.exe").c_str(), (program + "\\zorvactl.exe").c_str(), FALSE));
+    zorva::test::WriteFile(program + "\\zorva32.ini",
+                           "[Windows]\r\nInfectedFiles = Cure\r\nIncurableFiles = Report\r\n");
+    Put("curable.bin", engine_samples::InfectedFileA());
+    Put("deletable.bin", engine_samples::FromText("header ZRV-TEST-DELETE-C trailer"));
+    Put("eicar.com", engine_samples::EicarFile());
+
+    std::string output;
+    Start("\"" + program + "\\zorvactl.exe\" -- /GO /QU /ST /TM- /TS- \"" + tree + "\"", &output);
+    long long cured = 0, deleted = 0, incurable = 0;
+    for (const std::string& message : JsonLines(output)) {
+        if (!Has(message, "\"type\":\"virus_info\""))
+            continue;
+        const long long result = NumberField(message, "result");
+        if (Has(message, "curable.bin") && !Has(message, "incurable"))
+            cured = result;
+        else if (Has(message, "deletable.bin"))
+            deleted = result;
+        else if (Has(message, "eicar.com"))
+            incurable = result;
+    }
+    EXPECT_EQ(cured & 0x8, 0x8) << output;
+    EXPECT_EQ(deleted & 0x200, 0x200) << output;
+    EXPECT_EQ(incurable & 0x10, 0x10) << output;
+    EXPECT_EQ(incurable & (0x8 | 0x200), 0) << output;
+}
+
 }  // namespace

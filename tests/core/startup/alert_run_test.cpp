@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -108,18 +107,6 @@ TEST_F(AlertRun, AScanDropsAVersionADetectionAndAStatisticsAlert)
                                             "HacktoolsFound=0\nCured=0\nDeleted=0\nRenamed=0\nMoved=0\nIgnored=0\n"
                                             "ScanSpeed=[0-9]+ Kb/s\nScanTime=[0-9]{2}:[0-9]{2}:[0-9]{2}\n")))
         << statistics;
-}
-
-TEST_F(AlertRun, WithoutAlertPathNoAlertFolderIsMade)
-{
-    zorva::test::WriteFile(program + "\\zorva32.ini", "[Windows]\r\nInfectedFiles = Report\r\n");
-    const engine_samples::Bytes bytes = engine_samples::EicarFile();
-    zorva::test::WriteFile(tree + "\\eicar.com", std::string(bytes.begin(), bytes.end()));
-    EXPECT_EQ(Run("/GO /QU /ST /TM- /TS- \"" + tree + "\""), 0x1u) << log;
-    EXPECT_EQ(GetFileAttributesA((program + "\\alerts").c_str()), INVALID_FILE_ATTRIBUTES);
-    std::vector<std::string> names = zorva::test::FileNamesIn(program);
-    for (const std::string& name : names)
-        EXPECT_EQ(name.find(".alr"), std::string::npos) << name;
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "common/result_flags.h"
+
 #if defined(__i386__) || defined(_M_IX86)
 #define ZORVA_CDECL __attribute__((cdecl))
 #else
@@ -31,21 +33,21 @@ constexpr int32_t kPlatformWinNT = 4;
 
 // EngineDispatch(0, command, args...): every argument a 32-bit word.
 enum EngineCommand : int32_t {
-    kCmdLoadDatabase = 0,      // (path) -> record count; 0 empty, -1 failed, -2 skipped
-    kCmdEndLoading = 1,        // () -> -1 failure
-    kCmdUnloadDatabases = 2,   // () -> -1 failure
-    kCmdShutdown = 3,          // ()
-    kCmdScanFile = 4,          // (cureAllowed, heuristic, path, size) -> result word
-    kCmdScanBoot = 5,          // (cureAllowed, heuristic, disk, sectorValues, buffer) -> result word
-    kCmdVersion = 8,           // () -> version in hundredths
-    kCmdContainerType = 11,    // (path) -> container type
-    kCmdOpenContainer = 12,    // (unpack) -> result word; 0 = members follow
-    kCmdNextMember = 13,       // (memberRecord, bytesWanted 0|512) -> result word; 0x8000 = no more
-    kCmdScanMember = 14,       // (memberRecord, heuristic) -> result word
-    kCmdCloseContainer = 15,   // (memberRecord)
-    kCmdScanMemory = 16,       // () -> result word
-    kCmdApiVersion = 17,       // () -> API version, high half 2
-    kCmdDetection = 18,        // (char[129]) -> detection kind 1..9, name written
+    kCmdLoadDatabase = 0,     // (path) -> record count; 0 empty, -1 failed, -2 skipped
+    kCmdEndLoading = 1,       // () -> -1 failure
+    kCmdUnloadDatabases = 2,  // () -> -1 failure
+    kCmdShutdown = 3,         // ()
+    kCmdScanFile = 4,         // (cureAllowed, heuristic, path, size) -> result word
+    kCmdScanBoot = 5,         // (cureAllowed, heuristic, disk, sectorValues, buffer) -> result word
+    kCmdVersion = 8,          // () -> version in hundredths
+    kCmdContainerType = 11,   // (path) -> container type
+    kCmdOpenContainer = 12,   // (unpack) -> result word; 0 = members follow
+    kCmdNextMember = 13,      // (memberRecord, bytesWanted 0|512) -> result word; 0x8000 = no more
+    kCmdScanMember = 14,      // (memberRecord, heuristic) -> result word
+    kCmdCloseContainer = 15,  // (memberRecord)
+    kCmdScanMemory = 16,      // () -> result word
+    kCmdApiVersion = 17,      // () -> API version, high half 2
+    kCmdDetection = 18,       // (char[129]) -> detection kind 1..9, name written
 };
 
 constexpr int32_t kApiVersionMajor = 2;  // high 16 bits of the API version
@@ -56,15 +58,15 @@ enum ResultFlag : uint32_t {
     kResDetected2 = 0x2,
     kResDetected4 = 0x4,
     kResDetectionMask = 0x7,
-    kResCured = 0x8,
-    kResCannotCure = 0x10,
+    kResCured = kResultCured,
+    kResCannotCure = kResultCannotCure,
     kResReadError = 0x20,
     kResCureNotWritable = 0x40,
     kResUnpackError = 0x80,
     kResPassword = 0x100,
-    kResDeleted = 0x200,
-    kResMoved = 0x400,        // set by the scanner's actions
-    kResRenamed = 0x800,      // set by the scanner's actions
+    kResDeleted = kResultDeleted,
+    kResMoved = kResultMoved,      // set by the scanner's actions
+    kResRenamed = kResultRenamed,  // set by the scanner's actions
     kResContainer = 0x1000,
     kResCrcError = 0x2000,
     kResBadArchiveHeader = 0x4000,
@@ -72,7 +74,7 @@ enum ResultFlag : uint32_t {
     kResNoMemory = 0x10000,
     kResSplitArchive = 0x20000,
     kResUnpackError2 = 0x40000,
-    kResIgnored = 0x4000000,  // set by the scanner's actions
+    kResIgnored = kResultIgnored,  // set by the scanner's actions
 };
 constexpr int32_t kResultFailure = -1;
 
@@ -91,10 +93,10 @@ constexpr int kDetectionNameBuffer = 129;
 
 // Member record of commands 13-15: 8204 bytes.
 constexpr uint32_t kMemberRecordSize = 8204;
-constexpr uint32_t kMemberSizeOffset = 0;     // uint32 member size
-constexpr uint32_t kMemberNameOffset = 8;     // OEM name, zero-terminated
+constexpr uint32_t kMemberSizeOffset = 0;       // uint32 member size
+constexpr uint32_t kMemberNameOffset = 8;       // OEM name, zero-terminated
 constexpr uint32_t kMemberNameCapacity = 4097;  // bytes 8..4104
-constexpr uint32_t kMemberDataOffset = 4105;  // first data bytes when 512 were asked for
+constexpr uint32_t kMemberDataOffset = 4105;    // first data bytes when 512 were asked for
 constexpr uint32_t kMemberDataWanted = 512;
 
 // The service table: 59 entries of {function address, argument count after
@@ -109,33 +111,33 @@ static_assert(sizeof(ServiceEntry) == 8, "a service entry is two 32-bit words");
 
 enum ServiceIndex : int {
     kSvcNop0 = 0,
-    kSvcAllocate = 1,         // (size) -> zero-filled memory or -1
-    kSvcFree = 2,             // (memory)
-    kSvcCreateFile = 3,       // (name) -> file object
-    kSvcOpenFile = 4,         // (name, mode 0 read|1 write|2 read-write) -> file object
-    kSvcCloseFile = 5,        // (file)
-    kSvcRead = 6,             // (file, buffer, count) -> bytes read
-    kSvcWrite = 7,            // (file, buffer, count) -> bytes written
-    kSvcSeekStart = 8,        // (file) -> new position
-    kSvcSeekEnd = 9,          // (file) -> new position
-    kSvcSeekSet = 10,         // (file, offset) -> new position
-    kSvcSeekCurrent = 11,     // (file, offset) -> new position
-    kSvcSeekFromEnd = 12,     // (file, offset) -> new position
-    kSvcFileSize = 13,        // (file) -> size
-    kSvcRename = 14,          // (oldName, newName) -> 0 | -1
-    kSvcSetEndOfFile = 15,    // (file, length) -> 0 | -1
-    kSvcDelete = 16,          // (name) -> 0 | -1
-    kSvcGetFileTime = 17,     // (file, dosDate*, dosTime*) -> 0
-    kSvcSetFileTime = 18,     // (file, dosDate, dosTime) -> 0
-    kSvcGetAttributes = 19,   // (name) -> attributes
-    kSvcSetAttributes = 20,   // (name, attributes) -> 0 | -1
+    kSvcAllocate = 1,        // (size) -> zero-filled memory or -1
+    kSvcFree = 2,            // (memory)
+    kSvcCreateFile = 3,      // (name) -> file object
+    kSvcOpenFile = 4,        // (name, mode 0 read|1 write|2 read-write) -> file object
+    kSvcCloseFile = 5,       // (file)
+    kSvcRead = 6,            // (file, buffer, count) -> bytes read
+    kSvcWrite = 7,           // (file, buffer, count) -> bytes written
+    kSvcSeekStart = 8,       // (file) -> new position
+    kSvcSeekEnd = 9,         // (file) -> new position
+    kSvcSeekSet = 10,        // (file, offset) -> new position
+    kSvcSeekCurrent = 11,    // (file, offset) -> new position
+    kSvcSeekFromEnd = 12,    // (file, offset) -> new position
+    kSvcFileSize = 13,       // (file) -> size
+    kSvcRename = 14,         // (oldName, newName) -> 0 | -1
+    kSvcSetEndOfFile = 15,   // (file, length) -> 0 | -1
+    kSvcDelete = 16,         // (name) -> 0 | -1
+    kSvcGetFileTime = 17,    // (file, dosDate*, dosTime*) -> 0
+    kSvcSetFileTime = 18,    // (file, dosDate, dosTime) -> 0
+    kSvcGetAttributes = 19,  // (name) -> attributes
+    kSvcSetAttributes = 20,  // (name, attributes) -> 0 | -1
     kSvcCheckSectors = 21,
     kSvcReadSectors = 22,
     kSvcWriteSectors = 23,
     kSvcDiskGeometry = 24,
     kSvcHardDiskCount = 25,
     kSvcFirstHardDisk = 26,
-    kSvcTempFile = 27,        // (nameBufferOut) -> file object
+    kSvcTempFile = 27,  // (nameBufferOut) -> file object
     kSvcNop28 = 28,
     kSvcEmpty29 = 29,
     kSvcPackedFound = 30,     // (name, kind) -> 1 unpack | 0
@@ -144,7 +146,7 @@ enum ServiceIndex : int {
     kSvcNop33 = 33,
     kSvcNop34 = 34,
     kSvcMemoryEradicated = 35,
-    kSvcProgressTick = 36,    // () -> stop flag, non-zero = abort
+    kSvcProgressTick = 36,  // () -> stop flag, non-zero = abort
     kSvcMemRead = 37,
     kSvcMemWrite = 38,
     kSvcMemDriver39 = 39,
@@ -158,7 +160,7 @@ enum ServiceIndex : int {
     kSvcShowMemoryObject = 47,
     kSvcMemoryObjectDone = 48,
     kSvcProcTerminate = 49,
-    kSvcModuleExport = 50,    // (moduleName, exportName) -> address | -1
+    kSvcModuleExport = 50,  // (moduleName, exportName) -> address | -1
     kSvcVirtualAlloc = 51,
     kSvcVirtualFree = 52,
     kSvcProcLowestAddress = 53,
@@ -185,17 +187,17 @@ enum PackedKind : int32_t {
 
 // The argument counts of the 59 entries, in order. Entries 29 and 58 are empty.
 constexpr uint32_t kServiceArgCounts[kServiceCount] = {
-    0, 1, 1, 1, 2, 1, 3, 3, 1, 1,   // 0-9
-    2, 2, 2, 1, 2, 2, 1, 3, 3, 1,   // 10-19
-    2, 5, 6, 6, 5, 0, 0, 1, 0, 0,   // 20-29
-    3, 3, 2, 1, 0, 4, 0, 4, 4, 2,   // 30-39
-    4, 4, 4, 4, 0, 0, 2, 1, 1, 1,   // 40-49
-    2, 1, 1, 1, 0, 2, 4, 4, 0,      // 50-58
+    0, 1, 1, 1, 2, 1, 3, 3, 1, 1,  // 0-9
+    2, 2, 2, 1, 2, 2, 1, 3, 3, 1,  // 10-19
+    2, 5, 6, 6, 5, 0, 0, 1, 0, 0,  // 20-29
+    3, 3, 2, 1, 0, 4, 0, 4, 4, 2,  // 30-39
+    4, 4, 4, 4, 0, 0, 2, 1, 1, 1,  // 40-49
+    2, 1, 1, 1, 0, 2, 4, 4, 0,     // 50-58
 };
 
 #if defined(__i386__) || defined(_M_IX86)
-using InitDllFunction = int32_t(ZORVA_CDECL*)(const ServiceEntry* services, int32_t count,
-                                              const int32_t* platformKind, int32_t reserved);
+using InitDllFunction = int32_t(ZORVA_CDECL*)(const ServiceEntry* services, int32_t count, const int32_t* platformKind,
+                                              int32_t reserved);
 using DispatchFunction = int32_t(ZORVA_CDECL*)(int32_t zero, int32_t command, ...);
 #endif
 

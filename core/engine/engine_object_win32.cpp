@@ -112,6 +112,7 @@ int32_t LoadEngine(EngineObject* engine, const EngineLoadOptions& options)
         std::lock_guard<std::mutex> status(g_statusLock);
         g_lastEngineLoad = {result, engine->engineVersion, engine->apiVersion};
     }
+    RememberEngineForAlerts({options.path, result, engine->engineVersion});
     if (result != kLoadOk) {
         WriteVersionAlert(nullptr);
         UnloadEngine(engine);

@@ -53,4 +53,24 @@ std::string FormatDatabaseDate(uint32_t creationTime, uint16_t packedDate)
     return text;
 }
 
+LocalDateTime DatabaseDateTime(uint32_t creationTime, uint16_t packedDate)
+{
+    LocalDateTime when;
+    std::tm local{};
+    if (creationTime != 0 && ToLocalTime(static_cast<std::time_t>(creationTime), &local)) {
+        when.year = local.tm_year + 1900;
+        when.month = local.tm_mon + 1;
+        when.day = local.tm_mday;
+        when.hour = local.tm_hour;
+        when.minute = local.tm_min;
+        when.second = local.tm_sec;
+        return when;
+    }
+    const PackedDate date = UnpackDatabaseDate(packedDate);
+    when.year = static_cast<int>(date.year);
+    when.month = static_cast<int>(date.month);
+    when.day = static_cast<int>(date.day);
+    return when;
+}
+
 }  // namespace zorva::engine

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "util/local_date_time.h"
+
 namespace zorva::engine {
 
 // The four parts of a file's numeric version: the high and low half of the
@@ -35,5 +37,9 @@ PackedDate UnpackDatabaseDate(uint16_t packedDate);
 // From the creation time when there is one: "%04u-%02u-%02u (%02u:%02u)" in
 // local time; else from the packed date: "%04u-%02u-%02u".
 std::string FormatDatabaseDate(uint32_t creationTime, uint16_t packedDate);
+
+// The same date with its time: from the creation time in local time, else the
+// packed date at 00:00.
+LocalDateTime DatabaseDateTime(uint32_t creationTime, uint16_t packedDate);
 
 }  // namespace zorva::engine

@@ -1,7 +1,7 @@
 // core/scan/object_outcome.h
 // What the per-file scan found out about one reported object, built once and
 // handed to every reporting channel: the log, the report list with the
-// status bar, the controller (later the alert files and the agent). A record
+// status bar, the controller, the alert files (later the agent). A record
 // stands for a file (once per scan pass) or a container member; a container
 // whose members hold detections carries its summary in its own record.
 // A channel is an OutcomeSink; the program's are in outcome_sinks.h.
@@ -14,21 +14,21 @@
 namespace zorva::scan {
 
 struct ObjectOutcome {
-    std::string path;   // the file, or a member's full name ("container/member")
-    int depth = 0;      // 0 for a file; a member's nesting in its containers
+    std::string path;  // the file, or a member's full name ("container/member")
+    int depth = 0;     // 0 for a file; a member's nesting in its containers
     // The detection, when one was fetched.
     bool detected = false;
     int32_t kind = 0;
     std::string name;
-    int32_t result = 0;          // the final result word, after the actions
-    int actionInEffect = 0;      // what the action did (the container's for a summary); 0 when none ran
-    bool ignored = false;        // an ignored detection: it is logged and goes nowhere else
+    int32_t result = 0;             // the final result word, after the actions
+    int actionInEffect = 0;         // what the action did (the container's for a summary); 0 when none ran
+    bool ignored = false;           // an ignored detection: it is logged and goes nowhere else
     bool containerSummary = false;  // "contains infected objects"
-    bool listed = false;         // the object has a row in the report list
-    std::string logText;         // the log line with its newline; empty when nothing is logged
-    std::string statusText;      // the object and its texts, as a prompt shows them
-    std::string nameColumn;      // the report list's name column (with the result word under DBG)
-    std::string actionText;      // the report list's action column
+    bool listed = false;            // the object has a row in the report list
+    std::string logText;            // the log line with its newline; empty when nothing is logged
+    std::string statusText;         // the object and its texts, as a prompt shows them
+    std::string nameColumn;         // the report list's name column (with the result word under DBG)
+    std::string actionText;         // the report list's action column
 
     bool Member() const { return depth > 0; }
 };

@@ -1,8 +1,9 @@
 // core/scan/outcome_sinks.h
 // The program's reporting channels of a scan job, one sink each: the log
 // line; the status bar's totals and the report list's row (through the job
-// window); the controller's detection and folder messages. The composition
-// root builds the list; a new channel is a new sink there.
+// window); the controller's detection and folder messages; the alert files
+// (alert_outcome_sink.h). The composition root builds the list; a new channel
+// is a new sink there.
 // Platform-independent.
 #pragma once
 

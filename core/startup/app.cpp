@@ -19,6 +19,7 @@
 #include "core/engine/engine_versions.h"
 #include "core/notify/controller_pipe_win32.h"
 #include "core/engine/engine_calls_win32.h"
+#include "core/scan/alert_outcome_sink.h"
 #include "core/scan/outcome_sinks.h"
 #include "core/scan/program_scan_job.h"
 #include "core/scan/scan_file_system_win32.h"
@@ -46,7 +47,10 @@ namespace {
 
 using i18n::Message;
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 std::string ModuleFileName()
 {
@@ -98,19 +102,32 @@ UINT SystemBoxStyle(const PromptBox& box)
 {
     UINT style = MB_ICONINFORMATION;
     switch (box.icon) {
-    case BoxKind::kInformation: style = MB_ICONINFORMATION; break;
-    case BoxKind::kQuestion: style = MB_ICONQUESTION; break;
-    case BoxKind::kWarning: style = MB_ICONWARNING; break;
-    case BoxKind::kError: style = MB_ICONERROR; break;
+    case BoxKind::kInformation:
+        style = MB_ICONINFORMATION;
+        break;
+    case BoxKind::kQuestion:
+        style = MB_ICONQUESTION;
+        break;
+    case BoxKind::kWarning:
+        style = MB_ICONWARNING;
+        break;
+    case BoxKind::kError:
+        style = MB_ICONERROR;
+        break;
     }
     // The right-most button of a set is its default button; the system box
     // puts OK and Yes on the left.
     switch (box.buttonSet) {
-    case kButtonSetCancelOk: return style | MB_OKCANCEL | MB_DEFBUTTON2;
-    case kButtonSetOkCancel: return style | MB_OKCANCEL;
-    case kButtonSetNoYes: return style | MB_YESNO | MB_DEFBUTTON2;
-    case kButtonSetYesNo: return style | MB_YESNO;
-    default: return style | MB_OK;
+    case kButtonSetCancelOk:
+        return style | MB_OKCANCEL | MB_DEFBUTTON2;
+    case kButtonSetOkCancel:
+        return style | MB_OKCANCEL;
+    case kButtonSetNoYes:
+        return style | MB_YESNO | MB_DEFBUTTON2;
+    case kButtonSetYesNo:
+        return style | MB_YESNO;
+    default:
+        return style | MB_OK;
     }
 }
 
@@ -125,6 +142,10 @@ bool CZorva32wApp::InitInstance()
     log_.SetPromptRoutine([this](const PromptBox& box) { return Prompt(box); });
     report::SetProcessLog(&log_);
     SetReportSink(&reportSink_);
+    report::SetProcessAlerts(&alerts_);
+    // Every finished scan's statistics also go to an alert file.
+    log_.SetStatisticsHandOffs(
+        [this](const Statistics& statistics) { alerts_.WriteAlert(report::kAlertStatistics, statistics); }, nullptr);
     const bool continues = RunStartUp();
     CommonTail();
     return continues;
@@ -150,6 +171,7 @@ bool CZorva32wApp::RunStartUp()
     if (!LocateProgram())
         return false;
     log_.SetProgramFolder(location_.folder);
+    alerts_.SetProgramFolder(location_.folder);
     log_.SetCommandLine(ModuleFileName(), CommandLineArguments());
     // 8.
     programFileName_ = kProgramFileName;
@@ -158,8 +180,8 @@ bool CZorva32wApp::RunStartUp()
     languageFiles_ = std::make_unique<i18n::Win32LanguageFileSystem>(location_.folder);
     i18n::SetLanguageFileSystem(languageFiles_.get());
     // 9.
-    settingsPlatform_ = std::make_unique<config::Win32SettingsPlatform>(
-        config::SettingsPaths{location_.folder, programFileName_});
+    settingsPlatform_ =
+        std::make_unique<config::Win32SettingsPlatform>(config::SettingsPaths{location_.folder, programFileName_});
     config::BeginSettingsRegistry(settingsPlatform_.get());
     // 11 to 16.
     CreateSettingsAndReadThem();
@@ -283,6 +305,7 @@ void CZorva32wApp::RunScanJob(const std::vector<std::string>& objects, const job
     parts.sinks.push_back(std::make_unique<scan::LogOutcomeSink>());
     parts.sinks.push_back(std::make_unique<scan::WindowOutcomeSink>(*notifier_, zorva::TheScanCounters()));
     parts.sinks.push_back(std::make_unique<scan::ControllerOutcomeSink>(notify::Controller()));
+    parts.sinks.push_back(std::make_unique<scan::AlertOutcomeSink>());
     parts.prompt = [](const PromptBox& box) { return Reports().Prompt(box); };
     parts.stopRequested = [&signals] { return signals.StopRequested(); };
     parts.waitWhilePaused = [&signals] { signals.WaitWhilePaused(); };
@@ -417,7 +440,7 @@ bool CZorva32wApp::LoadEngineStep()
     }
     if (result == engine::kLoadOk)
         return true;
-    const char* text = result == engine::kLoadInitDllFailed  ? Message(i18n::kMsgCannotInitializeEngine)
+    const char* text = result == engine::kLoadInitDllFailed ? Message(i18n::kMsgCannotInitializeEngine)
                        : result == engine::kLoadApiMismatch ? Message(i18n::kMsgEngineApiMismatch)
                                                             : Message(i18n::kMsgCannotLoadEngine);
     LogFormat("%s\n", text);
@@ -465,8 +488,8 @@ void CZorva32wApp::ReportLostLogLines()
     if (failed == 0)
         return;
     AddRunResult(kRunLogWriteError);
-    const std::string text = std::string(Message(i18n::kMsgWriteError)) + ": " + log_.FilePath() + " (" +
-                             std::to_string(failed) + ")";
+    const std::string text =
+        std::string(Message(i18n::kMsgWriteError)) + ": " + log_.FilePath() + " (" + std::to_string(failed) + ")";
     ZORVA_INTERNAL_ERROR(text.c_str(), failed);
     // The report's own lines went to the same failing log: not lost again.
     log_.Flush();
@@ -552,6 +575,7 @@ int CZorva32wApp::ExitInstance()
     notify::SetController(nullptr);
     controller_.reset();
     SetReportSink(nullptr);
+    report::SetProcessAlerts(nullptr);
     report::SetProcessLog(nullptr);
     i18n::ReleaseMessageTable();
     // 10.

@@ -30,6 +30,8 @@
 #include "core/startup/program_location.h"
 #include "common/scan_counters.h"
 #include "common/scan_object_list.h"
+#include "report/alert_file_system_win32.h"
+#include "report/alert_writer.h"
 #include "report/log_file.h"
 #include "report/log_platform_win32.h"
 #include "report/log_report_sink.h"
@@ -88,6 +90,10 @@ private:
     report::ProcessLogSettings logSettings_;
     report::CLogFile log_{logPlatform_, logSettings_};
     report::LogReportSink reportSink_{log_, [this](const PromptBox& box) { return Prompt(box); }};
+    // The alert files; AlertPath is read at every alert, so an empty one
+    // (the default) writes nothing.
+    report::Win32AlertFileSystem alertFiles_;
+    report::AlertWriter alerts_{alertFiles_, {report::ProcessAlertPath, {}, {}}};
     engine::VirtualSectionAllocator sectionAllocator_{true};
     engine::PE_Lib images_;
     std::unique_ptr<config::Win32SettingsPlatform> settingsPlatform_;

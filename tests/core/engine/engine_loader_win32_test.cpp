@@ -16,6 +16,8 @@
 #include "core/engine/engine_versions.h"
 #include "core/engine/pe_allocator_win32.h"
 #include "core/engine/pe_lib.h"
+#include "report/alert_writer.h"
+#include "report/fake_alert_file_system.h"
 #include "support/recording_sink.h"
 #include "tests/core/engine/database_files.h"
 
@@ -70,7 +72,10 @@ struct LoadCase {
     int32_t result;
 };
 
-std::ostream& operator<<(std::ostream& out, const LoadCase& c) { return out << c.fixture; }
+std::ostream& operator<<(std::ostream& out, const LoadCase& c)
+{
+    return out << c.fixture;
+}
 
 class EngineLoadResults : public EngineFixture, public ::testing::WithParamInterface<LoadCase> {};
 
@@ -95,17 +100,13 @@ TEST_P(EngineLoadResults, GiveTheSpecifiedResult)
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, EngineLoadResults,
-    ::testing::Values(LoadCase{"fixture_plain.dll", kLoadOk}, LoadCase{"fixture_prefixed.dll", kLoadOk},
-                      LoadCase{"fixture_appended.dll", kLoadOk},
-                      LoadCase{"fixture_missing.dll", kLoadCannotOpen},
-                      LoadCase{"fixture_notpe.dll", kLoadInvalidImage},
-                      LoadCase{"fixture_empty.dll", kLoadInvalidImage},
-                      LoadCase{"fixture_amd64.dll", kLoadInvalidImage},
-                      LoadCase{"fixture_reloc2.dll", kLoadInvalidImage},
-                      LoadCase{"fixture_noinit.dll", kLoadInvalidImage},
-                      LoadCase{"fixture_forwarded.dll", kLoadInitDllNotFound},
-                      LoadCase{"fixture_initfail.dll", kLoadInitDllFailed},
-                      LoadCase{"fixture_oldapi.dll", kLoadApiMismatch}));
+    ::testing::Values(
+        LoadCase{"fixture_plain.dll", kLoadOk}, LoadCase{"fixture_prefixed.dll", kLoadOk},
+        LoadCase{"fixture_appended.dll", kLoadOk}, LoadCase{"fixture_missing.dll", kLoadCannotOpen},
+        LoadCase{"fixture_notpe.dll", kLoadInvalidImage}, LoadCase{"fixture_empty.dll", kLoadInvalidImage},
+        LoadCase{"fixture_amd64.dll", kLoadInvalidImage}, LoadCase{"fixture_reloc2.dll", kLoadInvalidImage},
+        LoadCase{"fixture_noinit.dll", kLoadInvalidImage}, LoadCase{"fixture_forwarded.dll", kLoadInitDllNotFound},
+        LoadCase{"fixture_initfail.dll", kLoadInitDllFailed}, LoadCase{"fixture_oldapi.dll", kLoadApiMismatch}));
 
 TEST_F(EngineFixture, AnApiMismatchStillRemembersBothVersions)
 {
@@ -161,6 +162,23 @@ TEST_F(EngineFixture, SectionsAreMappedAtAlignedAddressesWithTheirProtections)
             expected = PAGE_READWRITE;
         EXPECT_EQ(info.Protect, expected) << reinterpret_cast<const char*>(section.header.name);
     }
+}
+
+TEST_F(EngineFixture, OnlyAFailedLoadWritesTheVersionAlertNamingTheEngine)
+{
+    test::FakeAlertFileSystem files;
+    report::AlertWriter alerts(files, {[] { return std::string("C:\\alerts"); }, [] { return 0x1u; }, {}});
+    report::SetProcessAlerts(&alerts);
+    const int32_t loaded = Load("fixture_plain.dll");
+    const bool quietWhenLoaded = files.files.empty();
+    const int32_t mismatch = Load("fixture_oldapi.dll");
+    report::SetProcessAlerts(nullptr);
+    EXPECT_EQ(loaded, kLoadOk);
+    EXPECT_TRUE(quietWhenLoaded) << "a loaded engine is alerted with its databases";
+    EXPECT_EQ(mismatch, kLoadApiMismatch);
+    EXPECT_EQ(files.files["C:\\alerts\\ver00001.alr"],
+              "[Version]\nApplication=ZorvaGUI\nVersion=5.00.9\nEngineVersion=5.12\nEngine=" +
+                  FixturePath("fixture_oldapi.dll") + ", version mismatch\nTotalVirusRecords=0\nLastBase=\n");
 }
 
 TEST_F(EngineFixture, TheEngineFileVersionComesFromTheVersionResource)

@@ -109,4 +109,21 @@ TEST_F(AlertRun, AScanDropsAVersionADetectionAndAStatisticsAlert)
         << statistics;
 }
 
+TEST_F(AlertRun, TheDetectionAlertCarriesTheActionThatWasTaken)
+{
+    zorva::test::WriteFile(program + "\\zorva32.ini", "[Windows]\r\nAlertPath = alerts\r\nInfectedFiles = Delete\r\n");
+    const std::string eicar = tree + "\\eicar.com";
+    const engine_samples::Bytes bytes = engine_samples::EicarFile();
+    zorva::test::WriteFile(eicar, std::string(bytes.begin(), bytes.end()));
+
+    Run("/GO /QU /ST /TM- /TS- \"" + tree + "\"");
+
+    const std::string folder = program + "\\alerts";
+    const std::string detection = OnlyAlert(folder, "alr");
+    EXPECT_EQ(ValueOf(detection, "Object"), eicar) << detection;
+    EXPECT_EQ(ValueOf(detection, "Action"), "delete") << detection;
+    EXPECT_EQ(ValueOf(detection, "ActionResult"), "deleted") << detection;
+    EXPECT_EQ(ValueOf(OnlyAlert(folder, "sta"), "Deleted"), "1");
+}
+
 }  // namespace

@@ -9,6 +9,17 @@
 #include "i18n/message_table.h"
 
 namespace zorva::actions {
+
+// The texts, sound, counter and result bit of the file actions.
+struct FileActionTexts {
+    uint32_t logDone, columnDone;
+    uint32_t logAtRestart, columnAtRestart;
+    uint32_t logCannot, columnCannot;
+    ActionSound sound;
+    uint32_t Statistics::*counter;
+    int32_t bit;
+};
+
 namespace {
 
 // A process that ran the moved file gets this long to let go of it.
@@ -43,6 +54,34 @@ std::string WithoutPeriod(std::string text)
         text.pop_back();
     return text;
 }
+
+const FileActionTexts kDeleteTexts{i18n::kMsgLogDeleted,
+                                   i18n::kMsgDeleted,
+                                   i18n::kMsgLogWillBeDeletedAfterRestart,
+                                   i18n::kMsgWillBeDeletedAfterRestart,
+                                   i18n::kMsgLogCannotDelete,
+                                   i18n::kMsgCannotDelete,
+                                   ActionSound::kDeleted,
+                                   &Statistics::Deleted,
+                                   engine::kResDeleted};
+const FileActionTexts kRenameTexts{i18n::kMsgLogRenamed,
+                                   i18n::kMsgRenamed,
+                                   i18n::kMsgLogWillBeRenamedAfterRestart,
+                                   i18n::kMsgWillBeRenamedAfterRestart,
+                                   i18n::kMsgLogCannotRename,
+                                   i18n::kMsgCannotRename,
+                                   ActionSound::kRenamed,
+                                   &Statistics::Renamed,
+                                   engine::kResRenamed};
+const FileActionTexts kMoveTexts{i18n::kMsgLogMoved,
+                                 i18n::kMsgMoved,
+                                 i18n::kMsgLogWillBeMovedAfterRestart,
+                                 i18n::kMsgWillBeMovedAfterRestart,
+                                 i18n::kMsgLogCannotMove,
+                                 i18n::kMsgCannotMove,
+                                 ActionSound::kMoved,
+                                 &Statistics::Moved,
+                                 engine::kResMoved};
 
 const config::JobSettings& DefaultJob()
 {
@@ -353,6 +392,29 @@ void ScanActions::Fail(ActionOutcome* outcome, uint32_t logMessage, uint32_t col
         environment_.Box(PlainBox(Text(columnMessage), BoxKind::kError));
 }
 
+void ScanActions::Conclude(ActionOutcome* outcome, const FileActionTexts& texts, Removal done, const std::string& path)
+{
+    switch (done) {
+    case Removal::kDeleted:
+        outcome->logText += Blank(texts.logDone);
+        outcome->columnText = Text(texts.columnDone);
+        break;
+    case Removal::kScheduled:
+        outcome->logText += Blank(texts.logAtRestart);
+        outcome->columnText = Text(texts.columnAtRestart);
+        break;
+    case Removal::kFailed:
+        Fail(outcome, texts.logCannot, texts.columnCannot, true);
+        return;
+    case Removal::kWriteProtected:
+        outcome->logText += " " + Text(texts.logCannot) + ". " + Text(i18n::kMsgDeviceWriteProtected);
+        return;
+    }
+    Play(texts.sound);
+    Count(path, texts.counter);
+    outcome->addBits |= texts.bit;
+}
+
 ActionOutcome ScanActions::Delete(const ActionRequest& request, bool afterFailedCure)
 {
     ActionOutcome outcome;
@@ -366,25 +428,7 @@ ActionOutcome ScanActions::Delete(const ActionRequest& request, bool afterFailed
     environment_.RemoveStartupReferences(request.path, true);
     if (IsDriverInWindowsFolder(request.path))
         environment_.ScheduleAtRestart(request.path, std::string());
-    switch (RemoveFile(request.path, false, i18n::kMsgCannotDelete)) {
-    case Removal::kDeleted:
-        outcome.logText += Blank(i18n::kMsgLogDeleted);
-        outcome.columnText = Text(i18n::kMsgDeleted);
-        break;
-    case Removal::kScheduled:
-        outcome.logText += Blank(i18n::kMsgLogWillBeDeletedAfterRestart);
-        outcome.columnText = Text(i18n::kMsgWillBeDeletedAfterRestart);
-        break;
-    case Removal::kFailed:
-        Fail(&outcome, i18n::kMsgLogCannotDelete, i18n::kMsgCannotDelete, true);
-        return outcome;
-    case Removal::kWriteProtected:
-        outcome.logText += " " + Text(i18n::kMsgLogCannotDelete) + ". " + Text(i18n::kMsgDeviceWriteProtected);
-        return outcome;
-    }
-    Play(ActionSound::kDeleted);
-    Count(request.path, &Statistics::Deleted);
-    outcome.addBits |= engine::kResDeleted;
+    Conclude(&outcome, kDeleteTexts, RemoveFile(request.path, false, i18n::kMsgCannotDelete), request.path);
     return outcome;
 }
 
@@ -401,28 +445,18 @@ ActionOutcome ScanActions::Rename(const ActionRequest& request, bool afterFailed
         return outcome;
     }
     environment_.RemoveStartupReferences(request.path, false);
-    bool scheduled = false;
-    for (;;) {
-        if (files_->Rename(request.path, target))
+    Removal done = Removal::kDeleted;
+    while (!files_->Rename(request.path, target)) {
+        if (!files_->IsWriteProtected(request.path)) {
+            done = environment_.ScheduleAtRestart(request.path, target) ? Removal::kScheduled : Removal::kFailed;
             break;
-        if (files_->IsWriteProtected(request.path)) {
-            if (AskWriteProtected(request.path, i18n::kMsgCannotRename))
-                continue;
-            outcome.logText += " " + Text(i18n::kMsgLogCannotRename) + ". " + Text(i18n::kMsgDeviceWriteProtected);
-            return outcome;
         }
-        if (!environment_.ScheduleAtRestart(request.path, target)) {
-            Fail(&outcome, i18n::kMsgLogCannotRename, i18n::kMsgCannotRename, true);
-            return outcome;
+        if (!AskWriteProtected(request.path, i18n::kMsgCannotRename)) {
+            done = Removal::kWriteProtected;
+            break;
         }
-        scheduled = true;
-        break;
     }
-    outcome.logText += Blank(scheduled ? i18n::kMsgLogWillBeRenamedAfterRestart : i18n::kMsgLogRenamed);
-    outcome.columnText = Text(scheduled ? i18n::kMsgWillBeRenamedAfterRestart : i18n::kMsgRenamed);
-    Play(ActionSound::kRenamed);
-    Count(request.path, &Statistics::Renamed);
-    outcome.addBits |= engine::kResRenamed;
+    Conclude(&outcome, kRenameTexts, done, request.path);
     return outcome;
 }
 
@@ -473,27 +507,9 @@ ActionOutcome ScanActions::Move(const ActionRequest& request, bool afterFailedCu
     files_->AppendText(folder + "\\descript.ion", DescriptionLine(FileNameOf(target), request.path));
     if (environment_.TerminateFileProcess(request.path))
         environment_.Sleep(kTerminatedProcessWait);
-    switch (RemoveFile(request.path, true, i18n::kMsgCannotMove)) {
-    case Removal::kDeleted:
-        outcome.logText += Blank(i18n::kMsgLogMoved);
-        outcome.columnText = Text(i18n::kMsgMoved);
-        break;
-    case Removal::kScheduled:
-        outcome.logText += Blank(i18n::kMsgLogWillBeMovedAfterRestart);
-        outcome.columnText = Text(i18n::kMsgWillBeMovedAfterRestart);
-        break;
-    case Removal::kFailed:
-        // The copy stays in the move folder; the object stays too and is
-        // reported as not moved.
-        Fail(&outcome, i18n::kMsgLogCannotMove, i18n::kMsgCannotMove, true);
-        return outcome;
-    case Removal::kWriteProtected:
-        outcome.logText += " " + Text(i18n::kMsgLogCannotMove) + ". " + Text(i18n::kMsgDeviceWriteProtected);
-        return outcome;
-    }
-    Play(ActionSound::kMoved);
-    Count(request.path, &Statistics::Moved);
-    outcome.addBits |= engine::kResMoved;
+    // When the source can neither go nor be scheduled, its copy stays in the
+    // move folder and the object is reported as not moved.
+    Conclude(&outcome, kMoveTexts, RemoveFile(request.path, true, i18n::kMsgCannotMove), request.path);
     return outcome;
 }
 

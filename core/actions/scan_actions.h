@@ -19,6 +19,8 @@
 
 namespace zorva::actions {
 
+struct FileActionTexts;
+
 struct ActionRequest {
     std::string path;        // the file, or a member's full name
     int action = 1;          // action code (config::ActionCode)
@@ -118,7 +120,10 @@ private:
     // The path still names the file that was scanned.
     bool StillTheScannedFile(const ActionRequest& request);
     // Deletes, re-checks, schedules at restart; the write-protected loop.
+    // kDeleted also stands for a rename or move done now.
     enum class Removal { kDeleted, kScheduled, kFailed, kWriteProtected };
+    // The texts, sound, counter and bit of how a file action ended.
+    void Conclude(ActionOutcome* outcome, const FileActionTexts& texts, Removal done, const std::string& path);
     Removal RemoveFile(const std::string& path, bool discardContent, uint32_t cannotMessage);
     bool AskWriteProtected(const std::string& path, uint32_t cannotMessage);
     bool IsDriverInWindowsFolder(const std::string& path);

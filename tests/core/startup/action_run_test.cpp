@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "components/engine/engine_samples.h"
-#include "program_run_fixture.h"
+#include "scan_run_fixture.h"
 
 namespace {
 
@@ -23,18 +23,8 @@ std::string AsText(const Bytes& bytes)
     return std::string(bytes.begin(), bytes.end());
 }
 
-class ActionRun : public zorva::test::ProgramRun {
+class ActionRun : public zorva::test::ScanRun {
 protected:
-    void SetUp() override
-    {
-        ProgramRun::SetUp();
-        CopyBuilt("zorva32.dll");
-        CopyBuilt("zorva.vdb");
-        CopyBuilt("zorva-addon1.vdb");
-        tree = root + "\\tree";
-        ASSERT_TRUE(CreateDirectoryA(tree.c_str(), nullptr));
-    }
-
     // The settings file: `lines` after the [Windows] header.
     void Settings(const std::string& lines)
     {
@@ -43,9 +33,7 @@ protected:
 
     std::string Put(const std::string& name, const std::string& content)
     {
-        const std::string path = tree + "\\" + name;
-        zorva::test::WriteFile(path, content);
-        return path;
+        return ScanRun::Put(name, engine_samples::FromText(content));
     }
 
     static bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -63,8 +51,6 @@ protected:
         const size_t at = log.rfind(name + ": ");
         return at == std::string::npos ? "(none)" : log.substr(at, log.find("\r\n", at) - at);
     }
-
-    std::string tree;
 };
 
 TEST_F(ActionRun, CureRestoresWhatCanBeCuredAndSaysWhatHappenedToEachFile)

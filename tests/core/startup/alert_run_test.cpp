@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "components/engine/engine_samples.h"
-#include "program_run_fixture.h"
+#include "scan_run_fixture.h"
 #include "support/folder_files_win32.h"
 
 namespace {
@@ -27,18 +27,8 @@ std::string ValueOf(const std::string& text, const std::string& key)
     return text.substr(at, text.find('\n', at) - at);
 }
 
-class AlertRun : public zorva::test::ProgramRun {
+class AlertRun : public zorva::test::ScanRun {
 protected:
-    void SetUp() override
-    {
-        ProgramRun::SetUp();
-        CopyBuilt("zorva32.dll");
-        CopyBuilt("zorva.vdb");
-        CopyBuilt("zorva-addon1.vdb");
-        tree = root + "\\tree";
-        ASSERT_TRUE(CreateDirectoryA(tree.c_str(), nullptr));
-    }
-
     // The alert file of `prefix` in `folder`; fails unless there is exactly one.
     std::string OnlyAlert(const std::string& folder, const std::string& prefix)
     {
@@ -52,8 +42,6 @@ protected:
         EXPECT_TRUE(std::regex_match(found[0], std::regex(prefix + "[0-9a-f]{5}\\.alr"))) << found[0];
         return zorva::test::ReadWholeFile(folder + "\\" + found[0]);
     }
-
-    std::string tree;
 };
 
 TEST_F(AlertRun, AScanDropsAVersionADetectionAndAStatisticsAlert)

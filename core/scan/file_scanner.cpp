@@ -88,7 +88,7 @@ int32_t FileScanner::ScanFile(const std::string& path, uint64_t size)
     if (job_.debugLevel > 1 && hooks_.writeDebugFile)
         hooks_.writeDebugFile(path);
     const std::string absolute = hooks_.makeAbsolute ? hooks_.makeAbsolute(path) : path;
-    if (absolute.size() >= kMaxScanPathLength) {
+    if (absolute.size() >= kMaxPathLength) {
         Log(FillIn(i18n::kMsgPathTooLongSkipped, absolute) + "\n");
         return 0;
     }

@@ -51,6 +51,8 @@ public:
     {
         return job_ != nullptr ? job_->temporaryFolder : config::RunState().temporaryFolder;
     }
+    // NS belongs to the scan job: outside one, a stop is always heard.
+    bool NotStoppable() const { return job_ != nullptr && job_->notStoppable; }
 
 private:
     std::shared_ptr<const config::JobSettings> job_;
@@ -280,7 +282,7 @@ int32_t ProgressTick()
     g_progress.store(value);
     EngineServiceHooks& hooks = ServiceHooks();
     hooks.showProgress(value);
-    return hooks.stopRequested() ? 1 : 0;
+    return !ServiceSettings().NotStoppable() && hooks.stopRequested() ? 1 : 0;
 }
 
 int32_t AnswerQuestion(int32_t kind)

@@ -63,7 +63,8 @@ int32_t CureAnswerFromSettings(int32_t kind);
 
 // While a scan job runs, the services answer from the settings it took at
 // its start (the cure question's action settings, mail files, packed objects
-// and their log line, prompts off, the temporary folder); outside a job, at
+// and their log line, prompts off, the temporary folder, NS for the progress
+// tick's stop flag); outside a job, at
 // start-up and at exit, from the process's own. The job holds one of these
 // for its length.
 class ServiceJobScope {
@@ -146,7 +147,8 @@ void SetMemoryProgressMode(bool memoryScan);
 bool MemoryProgressMode();
 uint32_t ProgressValue();
 void ResetProgressValue();
-// Entry 36's step: advances the value and shows it; returns the stop flag.
+// Entry 36's step: advances the value and shows it; returns the stop flag,
+// which a running job with NS never sees.
 int32_t ProgressTick();
 // Entry 32.
 int32_t AnswerQuestion(int32_t kind);

@@ -434,7 +434,8 @@ bool ScanThread::IsCycledPath(const std::string& folder)
             return false;
         ancestor = parent;
         std::string ancestorTarget;
-        if (JunctionTarget(ancestor, &ancestorTarget) && LowerAnsi(TrimTrailingBackslash(ancestorTarget)) == lowerTarget)
+        if (JunctionTarget(ancestor, &ancestorTarget) &&
+            LowerAnsi(TrimTrailingBackslash(ancestorTarget)) == lowerTarget)
             return true;
     }
 }

@@ -4,29 +4,23 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/path_rules.h"
 #include "common/product.h"
 #include "common/report_sink.h"
 
 namespace zorva {
 namespace {
 void (*g_errorSound)() = nullptr;
-
-// The report names the source file, not the folder it was built in.
-std::string BaseName(const std::string& path)
-{
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 }  // namespace
 
 std::string FormatInternalError(const InternalErrorInfo& info)
 {
     const char* format = "App: %s v%u.%u%s\nError:\t%s (%u)\nFile:\t%s\nTime:\t%s\nLine:\t%u";
     const char* buildTime = __DATE__ " " __TIME__;
-    const std::string file = BaseName(info.sourceFile);
-    const int length = std::snprintf(nullptr, 0, format, kComponentName, kVersionMajor, kVersionMinor,
-                                     kVersionSuffix, info.message.c_str(), info.lastError, file.c_str(),
-                                     buildTime, info.sourceLine);
+    // The report names the source file, not the folder it was built in.
+    const std::string file(FileNameOf(info.sourceFile));
+    const int length = std::snprintf(nullptr, 0, format, kComponentName, kVersionMajor, kVersionMinor, kVersionSuffix,
+                                     info.message.c_str(), info.lastError, file.c_str(), buildTime, info.sourceLine);
     if (length <= 0)
         return info.message;
     std::vector<char> text(static_cast<size_t>(length) + 1);
@@ -45,6 +39,9 @@ void ReportInternalError(const InternalErrorInfo& info)
     Reports().ShowBox(text, BoxKind::kError);
 }
 
-void SetErrorSoundPlayer(void (*player)()) { g_errorSound = player; }
+void SetErrorSoundPlayer(void (*player)())
+{
+    g_errorSound = player;
+}
 
 }  // namespace zorva

@@ -29,7 +29,7 @@ enum ListKey { kListFilesTypes, kListUserMasks, kListExcludePaths, kListExcludeF
 bool g_listFresh[kListCount] = {};
 
 // The value of a line cut to the length of a text buffer; empty when the line has none.
-std::string Value(const IniTokens& tokens, size_t maxLength = kMaxPathText)
+std::string Value(const IniTokens& tokens, size_t maxLength = kMaxPathLength)
 {
     if (tokens.size() < 2)
         return std::string();
@@ -215,7 +215,7 @@ bool ReadFilesTypes(const IniTokens& tokens)
     if (TakeFreshMark(kListFilesTypes))
         list.Clear();
     for (size_t i = 1; i < tokens.size(); ++i)
-        list.AppendString(tokens[i].substr(0, kMaxPathText).c_str());
+        list.AppendString(tokens[i].substr(0, kMaxPathLength).c_str());
     return true;
 }
 
@@ -225,7 +225,7 @@ bool ReadUserMasks(const IniTokens& tokens)
     if (TakeFreshMark(kListUserMasks))
         list.Clear();
     for (size_t i = 1; i < tokens.size(); ++i)
-        list.AppendString(tokens[i].substr(0, kMaxPathText).c_str());
+        list.AppendString(tokens[i].substr(0, kMaxPathLength).c_str());
     return true;
 }
 
@@ -238,9 +238,9 @@ bool ReadExcludePaths(const IniTokens& tokens)
     }
     for (size_t i = 1; i < tokens.size(); ++i) {
         // Cut first: a cut can end in a separator too.
-        std::string written = WithoutTrailingSeparators(tokens[i].substr(0, kMaxPathText));
+        std::string written = WithoutTrailingSeparators(tokens[i].substr(0, kMaxPathLength));
         record.ExcludePaths.AppendString(written.c_str());
-        record.ExcludePathsExpanded.AppendString(ExpandEnvRefs(written).substr(0, kMaxPathText).c_str());
+        record.ExcludePathsExpanded.AppendString(ExpandEnvRefs(written).substr(0, kMaxPathLength).c_str());
     }
     return true;
 }
@@ -255,7 +255,7 @@ bool ReadExcludeFiles(const IniTokens& tokens)
     if (TakeFreshMark(kListExcludeFiles))
         list.Clear();
     for (size_t i = 1; i < tokens.size(); ++i)
-        list.AppendString(tokens[i].substr(0, kMaxPathText).c_str());
+        list.AppendString(tokens[i].substr(0, kMaxPathLength).c_str());
     return true;
 }
 
@@ -266,9 +266,9 @@ bool ReadVirusBase(const IniTokens& tokens)
         VirusBaseExpandedList().Clear();
     }
     for (size_t i = 1; i < tokens.size(); ++i) {
-        std::string written = tokens[i].substr(0, kMaxPathText);
+        std::string written = tokens[i].substr(0, kMaxPathLength);
         VirusBaseList().AppendString(written.c_str());
-        VirusBaseExpandedList().AppendString(ExpandEnvRefs(written).substr(0, kMaxPathText).c_str());
+        VirusBaseExpandedList().AppendString(ExpandEnvRefs(written).substr(0, kMaxPathLength).c_str());
     }
     return true;
 }

@@ -6,11 +6,6 @@
 namespace zorva::config {
 namespace {
 
-char AsciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool IsBlank(char c)
 {
     return static_cast<unsigned char>(c) <= 32 || c == ',';
@@ -28,22 +23,6 @@ std::string WithoutQuotes(std::string_view text)
 }
 
 }  // namespace
-
-bool EqualsIgnoreCase(std::string_view left, std::string_view right)
-{
-    return left.size() == right.size() && StartsWithIgnoreCase(left, right);
-}
-
-bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix)
-{
-    if (prefix.size() > text.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (AsciiLower(text[i]) != AsciiLower(prefix[i]))
-            return false;
-    }
-    return true;
-}
 
 bool IsIniSectionHeader(const IniLineTokens& line)
 {

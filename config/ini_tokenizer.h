@@ -18,6 +18,10 @@
 #include <string_view>
 #include <vector>
 
+// Keys, words and section names compare by the ASCII case rule:
+// EqualsIgnoreCase and StartsWithIgnoreCase.
+#include "common/text_case.h"
+
 namespace zorva::config {
 
 using IniTokens = std::vector<std::string>;
@@ -41,9 +45,5 @@ std::vector<std::string> SplitIniLines(std::string_view bytes);
 // its lines are neither read nor rewritten.
 bool IsIniSectionHeader(const IniLineTokens& line);
 bool IsIniSection(const IniLineTokens& header, std::string_view name);
-
-// Case-insensitive comparison of ASCII texts (keys, words, section names).
-bool EqualsIgnoreCase(std::string_view left, std::string_view right);
-bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);
 
 }  // namespace zorva::config

@@ -2,6 +2,7 @@
 #include "config/process_settings.h"
 
 #include "config/settings_paths.h"
+#include "common/path_rules.h"
 #include "config/settings_platform.h"
 #include "config/update_settings.h"
 

@@ -4,12 +4,13 @@
 #include <cstdio>
 
 #include "config/app_profile.h"
+#include "common/path_rules.h"
 
 namespace zorva::config {
 namespace {
 
 constexpr size_t kMaxNameSize = 64;
-constexpr size_t kMaxDataSize = 261;
+constexpr size_t kMaxDataSize = kMaxPathLength + 1;  // a path and its terminator
 
 }  // namespace
 

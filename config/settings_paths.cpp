@@ -8,7 +8,10 @@
 namespace zorva::config {
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
 
 // "C:" for a drive path, "\\server\share" for a UNC path, else empty.
 std::string RootOf(const std::string& folder)
@@ -128,12 +131,6 @@ bool EnsureDirectory(const std::string& path)
             return false;
     }
     return platform.IsFolder(folder);
-}
-
-std::string FolderOfPath(const std::string& path)
-{
-    size_t last = path.find_last_of("\\/");
-    return last == std::string::npos ? std::string() : path.substr(0, last);
 }
 
 }  // namespace zorva::config

@@ -31,8 +31,4 @@ std::string MakeAbsoluteToCurrent(const std::string& path);
 // else is in the way or a folder cannot be created.
 bool EnsureDirectory(const std::string& path);
 
-// The folder part of a path up to its last `\` or `/` (without it); empty
-// when there is none.
-std::string FolderOfPath(const std::string& path);
-
 }  // namespace zorva::config

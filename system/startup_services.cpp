@@ -7,6 +7,7 @@
 #include "i18n/message_ids.h"
 #include "i18n/message_table.h"
 #include "common/report_sink.h"
+#include "common/text_case.h"
 
 namespace zorva::startup_services {
 namespace {
@@ -15,31 +16,15 @@ namespace {
 std::mutex g_pagingLock;
 std::vector<std::string> g_pagingFiles;
 
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameIgnoringCase(const std::string& a, const char* b, size_t length)
-{
-    if (a.size() != length)
-        return false;
-    for (size_t i = 0; i < length; ++i)
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
-    return true;
-}
-
 }  // namespace
 
 bool IsPagingFile(const char* path)
 {
     if (path == nullptr)
         return false;
-    const size_t length = std::char_traits<char>::length(path);
     std::lock_guard<std::mutex> hold(g_pagingLock);
     for (const std::string& file : g_pagingFiles)
-        if (SameIgnoringCase(file, path, length))
+        if (EqualsIgnoreCase(file, path))
             return true;
     return false;
 }

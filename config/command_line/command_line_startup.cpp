@@ -11,6 +11,7 @@
 #include "config/process_settings.h"
 #include "config/settings_paths.h"
 #include "config/settings_platform.h"
+#include "common/path_rules.h"
 #include "i18n/message_format.h"
 #include "i18n/message_table.h"
 
@@ -112,8 +113,9 @@ bool CheckScanIntervalAtStartup()
     CheckDate nextCheck = Settings().NextCheck;
     if (!AdvanceNextCheck(&nextCheck, flags.scanIntervalDays, CommandLineSys().Now())) {
         char line[160];
-        std::snprintf(line, sizeof line, i18n::MessageFormat(i18n::kMsgScanningSkipped), static_cast<unsigned>(nextCheck.year),
-                      static_cast<unsigned>(nextCheck.month), static_cast<unsigned>(nextCheck.day));
+        std::snprintf(line, sizeof line, i18n::MessageFormat(i18n::kMsgScanningSkipped),
+                      static_cast<unsigned>(nextCheck.year), static_cast<unsigned>(nextCheck.month),
+                      static_cast<unsigned>(nextCheck.day));
         Reports().LogText(std::string(line) + "\n");
         return false;
     }

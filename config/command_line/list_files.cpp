@@ -1,7 +1,7 @@
 // config/command_line/list_files.cpp
 #include "config/command_line/list_files.h"
 
-#include "config/command_line/ascii_text.h"
+#include "common/text_case.h"
 
 namespace zorva::config {
 
@@ -42,7 +42,7 @@ bool ReadObjectListFile(CommandLineSystem& system, const std::string& path, bool
     if (!system.ReadWholeFile(path, &bytes))
         return false;
     for (const std::string& line : SplitListFileLines(bytes)) {
-        if (EqualNoCase(line.c_str(), kBootSectorsLine))
+        if (EqualsIgnoreCase(line.c_str(), kBootSectorsLine))
             scan.TestBootSectors = 1;
         else if (addScanObject)
             addScanObject(line);

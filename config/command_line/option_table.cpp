@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "config/command_line/ascii_text.h"
 #include "config/command_line/list_files.h"
 #include "config/settings_paths.h"
 #include "i18n/message_table.h"
+#include "common/text_case.h"
 
 namespace zorva::config {
 namespace {
@@ -207,7 +207,7 @@ bool OptionPacked(const char*, OptionContext& c)
 bool OptionPriority(const char* text, OptionContext& c)
 {
     uint32_t priority = 0;
-    if (!StartsEqualNoCase(text, "SCP:", 4) || !ParseDecimal(Rest(text, 4), &priority))
+    if (!StartsWithIgnoreCase(text, "SCP:") || !ParseDecimal(Rest(text, 4), &priority))
         return false;
     if (priority < 1 || priority > 50)
         return false;
@@ -390,8 +390,9 @@ const CommandLineOption* FindCommandLineOption(const char* text)
 {
     for (const CommandLineOption* row = kCommandLineOptions; row->minLength != 0; ++row) {
         const size_t nameLength = std::strlen(row->name);
-        const bool matches = row->minLength > nameLength ? EqualNoCase(text, row->name)
-                                                         : StartsEqualNoCase(text, row->name, row->minLength);
+        const bool matches = row->minLength > nameLength
+                                 ? EqualsIgnoreCase(text, row->name)
+                                 : StartsWithIgnoreCase(text, std::string_view(row->name, row->minLength));
         if (matches)
             return row;
     }

@@ -13,6 +13,8 @@
 #include "i18n/message_ids.h"
 #include "i18n/message_table.h"
 #include "common/report_sink.h"
+#include "common/byte_order.h"
+#include "common/text_case.h"
 
 namespace zorva::engine {
 namespace {
@@ -49,32 +51,12 @@ public:
     {
         return job_ != nullptr ? job_->temporaryFolder : config::RunState().temporaryFolder;
     }
+    // NS belongs to the scan job: outside one, a stop is always heard.
+    bool NotStoppable() const { return job_ != nullptr && job_->notStoppable; }
 
 private:
     std::shared_ptr<const config::JobSettings> job_;
 };
-
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string LowerText(const std::string& text)
-{
-    std::string lower = text;
-    for (char& c : lower)
-        c = Lower(c);
-    return lower;
-}
-
-uint32_t Le32(const uint8_t* p)
-{
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-uint16_t Le16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
 
 EngineServiceHooks DefaultHooks()
 {
@@ -147,24 +129,24 @@ bool IsDriverImage(const uint8_t* head, size_t headLength, uint64_t fileLength)
 {
     if (head == nullptr || headLength < 0x40 || head[0] != 'M' || head[1] != 'Z')
         return false;
-    const uint32_t nt = Le32(head + 0x3C);
+    const uint32_t nt = LoadLe32(head + 0x3C);
     // The header offset must lie inside the file; the test reads what it can.
     if (nt >= fileLength || static_cast<uint64_t>(nt) + 24 + 224 > headLength)
         return false;
     const uint8_t* p = head + nt;
-    if (std::memcmp(p, "PE\0\0", 4) != 0 || Le16(p + 4) != 0x14C || Le16(p + 20) != 224)
+    if (std::memcmp(p, "PE\0\0", 4) != 0 || LoadLe16(p + 4) != 0x14C || LoadLe16(p + 20) != 224)
         return false;
-    return Le16(p + 24 + 68) == 1;  // subsystem: native
+    return LoadLe16(p + 24 + 68) == 1;  // subsystem: native
 }
 
 bool SamePath(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && LowerText(a) == LowerText(b);
+    return EqualsIgnoreCase(a, b);
 }
 
 bool PathContainsFolder(const std::string& path, const std::string& folder)
 {
-    return !folder.empty() && LowerText(path).find(LowerText(folder)) != std::string::npos;
+    return !folder.empty() && LowerAscii(path).find(LowerAscii(folder)) != std::string::npos;
 }
 
 int32_t CureAnswerFromSettings(int32_t kind)
@@ -300,7 +282,7 @@ int32_t ProgressTick()
     g_progress.store(value);
     EngineServiceHooks& hooks = ServiceHooks();
     hooks.showProgress(value);
-    return hooks.stopRequested() ? 1 : 0;
+    return !ServiceSettings().NotStoppable() && hooks.stopRequested() ? 1 : 0;
 }
 
 int32_t AnswerQuestion(int32_t kind)

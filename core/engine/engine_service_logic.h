@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/path_rules.h"
 #include "common/prompt.h"
 #include "config/job_settings.h"
 
@@ -29,8 +30,8 @@ constexpr uint32_t kProgressStep = 5;
 constexpr uint32_t kMemoryProgressTop = 1000;
 // A file locked by a process that was just stopped: wait before deleting again.
 constexpr uint32_t kDeleteRetryMilliseconds = 1000;
-// Room for names the services write into engine buffers.
-constexpr size_t kServicePathLength = 260;
+// Room for names the services write into engine buffers: the platform's path limit.
+constexpr size_t kServicePathLength = kMaxPathLength;
 
 // The name "zrv%05u.tmp" in `folder` for `counter`.
 std::string TemporaryName(const std::string& folder, uint32_t counter);
@@ -62,7 +63,8 @@ int32_t CureAnswerFromSettings(int32_t kind);
 
 // While a scan job runs, the services answer from the settings it took at
 // its start (the cure question's action settings, mail files, packed objects
-// and their log line, prompts off, the temporary folder); outside a job, at
+// and their log line, prompts off, the temporary folder, NS for the progress
+// tick's stop flag); outside a job, at
 // start-up and at exit, from the process's own. The job holds one of these
 // for its length.
 class ServiceJobScope {
@@ -145,7 +147,8 @@ void SetMemoryProgressMode(bool memoryScan);
 bool MemoryProgressMode();
 uint32_t ProgressValue();
 void ResetProgressValue();
-// Entry 36's step: advances the value and shows it; returns the stop flag.
+// Entry 36's step: advances the value and shows it; returns the stop flag,
+// which a running job with NS never sees.
 int32_t ProgressTick();
 // Entry 32.
 int32_t AnswerQuestion(int32_t kind);

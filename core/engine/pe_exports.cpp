@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "core/engine/pe_bytes.h"
+#include "common/byte_order.h"
 #include "core/engine/pe_limits.h"
 
 namespace zorva::engine {
@@ -51,20 +51,19 @@ ExportLookup FindExportExact(const ImageRecord& image, const std::string& name, 
     for (uint32_t i = 0; i < exports.numberOfNames; ++i) {
         const char* exported = nullptr;
         size_t length = 0;
-        if (!ReadExportName(image, ReadU32(names.host + i * 4), &exported, &length))
+        if (!ReadExportName(image, LoadLe32(names.host + i * 4), &exported, &length))
             return ExportLookup::kInvalid;
         if (length != name.size() || std::memcmp(exported, name.data(), length) != 0)
             continue;
 
-        const uint16_t index = ReadU16(ordinals.host + i * 2);
+        const uint16_t index = LoadLe16(ordinals.host + i * 2);
         if (index >= exports.numberOfFunctions)
             return ExportLookup::kInvalid;
-        const uint32_t functionRva = ReadU32(functions.host + uint32_t{index} * 4);
+        const uint32_t functionRva = LoadLe32(functions.host + uint32_t{index} * 4);
         if (functionRva >= image.ntHeaders.optionalHeader.sizeOfImage)
             return ExportLookup::kInvalid;
         // A forwarder points at a "MODULE.name" text inside the directory.
-        if (functionRva >= directory.virtualAddress &&
-            functionRva - directory.virtualAddress < directory.size)
+        if (functionRva >= directory.virtualAddress && functionRva - directory.virtualAddress < directory.size)
             return ExportLookup::kUnusable;
         uint32_t translated = 0;
         if (!TranslateAddress(image, functionRva, &translated))

@@ -4,16 +4,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/engine/pe_bytes.h"
+#include "common/byte_order.h"
 #include "core/engine/pe_limits.h"
 
 namespace zorva::engine {
 namespace {
 
 constexpr uint64_t kAddressSpaceEnd = uint64_t{1} << 32;
-
-void WriteU32(uint8_t* at, uint32_t value) { std::memcpy(at, &value, sizeof value); }
-void WriteU16(uint8_t* at, uint16_t value) { std::memcpy(at, &value, sizeof value); }
 
 uint64_t RoundUp(uint64_t value, uint32_t alignment)
 {
@@ -103,18 +100,18 @@ LoaderError RelocateEntry(ImageRecord* image, uint32_t pageRva, uint16_t entry)
     if (type == kRelocationHighLow) {
         if (!TranslateRange(*image, static_cast<uint32_t>(place), 4, &target))
             return LoaderError::kInvalidImage;
-        if (!TranslateAddress(*image, ReadU32(target.host) - imageBase, &translated))
+        if (!TranslateAddress(*image, LoadLe32(target.host) - imageBase, &translated))
             return LoaderError::kInvalidImage;
-        WriteU32(target.host, translated);
+        StoreLe32(target.host, translated);
         return LoaderError::kNone;
     }
     if (type == kRelocationHigh) {
         if (!TranslateRange(*image, static_cast<uint32_t>(place), 2, &target))
             return LoaderError::kInvalidImage;
-        uint32_t value = uint32_t{ReadU16(target.host)} << 16;
+        uint32_t value = uint32_t{LoadLe16(target.host)} << 16;
         if (!TranslateAddress(*image, value - imageBase, &translated))
             return LoaderError::kInvalidImage;
-        WriteU16(target.host, static_cast<uint16_t>(translated >> 16));
+        StoreLe16(target.host, static_cast<uint16_t>(translated >> 16));
         return LoaderError::kNone;
     }
     return LoaderError::kInvalidImage;
@@ -126,7 +123,7 @@ LoaderError ReadImageHeaders(const uint8_t* file, size_t length, ImageRecord* im
 {
     if (file == nullptr || length < kDosHeaderLength || file[0] != 'M' || file[1] != 'Z')
         return LoaderError::kInvalidImage;
-    const uint64_t ntOffset = ReadU32(file + kDosNewHeaderOffset);
+    const uint64_t ntOffset = LoadLe32(file + kDosNewHeaderOffset);
     if (ntOffset + kNtHeaders32Length > length)
         return LoaderError::kInvalidImage;
 
@@ -144,8 +141,7 @@ LoaderError ReadImageHeaders(const uint8_t* file, size_t length, ImageRecord* im
 
     std::vector<SectionRecord> sections(count);
     for (uint16_t i = 0; i < count; ++i) {
-        std::memcpy(&sections[i].header, file + tableOffset + uint64_t{i} * kSectionHeaderLength,
-                    kSectionHeaderLength);
+        std::memcpy(&sections[i].header, file + tableOffset + uint64_t{i} * kSectionHeaderLength, kSectionHeaderLength);
         sections[i].mappedSize = 0;
     }
     image->ntHeaders = headers;
@@ -192,8 +188,7 @@ LoaderError MapImageSections(const uint8_t* file, size_t length, SectionAllocato
 
 LoaderError ApplyBaseRelocations(ImageRecord* image)
 {
-    const DataDirectory directory =
-        image->ntHeaders.optionalHeader.dataDirectory[kDirectoryBaseRelocation];
+    const DataDirectory directory = image->ntHeaders.optionalHeader.dataDirectory[kDirectoryBaseRelocation];
     if (directory.size == 0)
         return LoaderError::kNone;
 
@@ -206,12 +201,12 @@ LoaderError ApplyBaseRelocations(ImageRecord* image)
         const uint32_t left = directory.size - offset;
         if (left < kRelocationBlockHeaderLength)
             return LoaderError::kInvalidImage;
-        const uint32_t pageRva = ReadU32(table.host + offset);
-        const uint32_t blockSize = ReadU32(table.host + offset + 4);
+        const uint32_t pageRva = LoadLe32(table.host + offset);
+        const uint32_t blockSize = LoadLe32(table.host + offset + 4);
         if (blockSize < kRelocationBlockHeaderLength || (blockSize & 1) != 0 || blockSize > left)
             return LoaderError::kInvalidImage;
         for (uint32_t at = kRelocationBlockHeaderLength; at < blockSize; at += 2) {
-            LoaderError error = RelocateEntry(image, pageRva, ReadU16(table.host + offset + at));
+            LoaderError error = RelocateEntry(image, pageRva, LoadLe16(table.host + offset + at));
             if (error != LoaderError::kNone)
                 return error;
         }

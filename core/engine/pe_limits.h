@@ -31,7 +31,4 @@ constexpr uint32_t kMaxExportCount = 65536;
 // Export names longer than this are not compared (and never cached).
 constexpr uint32_t kMaxExportNameLength = 260;
 
-// Paths of images and databases, as everywhere in the program.
-constexpr uint32_t kMaxPathLength = 260;
-
 }  // namespace zorva::engine

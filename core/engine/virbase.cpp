@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "common/byte_order.h"
+
 namespace zorva::engine {
 namespace {
 
@@ -18,14 +20,10 @@ constexpr uint32_t kCreationTimeOffset = 92;
 constexpr uint16_t kMainDatabaseBit = 0x8000;
 constexpr uint16_t kPackedDateBits = 0x1FFF;
 
-uint16_t ReadU16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
-
-uint32_t ReadU32(const uint8_t* at)
+int Compare(uint32_t a, uint32_t b)
 {
-    return uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
+    return a > b ? 1 : (a < b ? -1 : 0);
 }
-
-int Compare(uint32_t a, uint32_t b) { return a > b ? 1 : (a < b ? -1 : 0); }
 
 }  // namespace
 
@@ -39,14 +37,14 @@ bool FindDatabaseHeader(const uint8_t* data, size_t length, DatabaseHeader* head
         const uint8_t* h = data + at;
         if (std::memcmp(h, "IZRV", 4) != 0 || std::memcmp(h + kTagOffset, "razi", 4) != 0)
             continue;
-        const uint16_t addOn = ReadU16(h + kAddOnOffset);
-        header->recordValue = ReadU32(h + kRecordValueOffset);
-        header->version = ReadU16(h + kVersionOffset);
-        header->packedDate = ReadU16(h + kPackedDateOffset);
-        header->sequence = ReadU16(h + kSequenceOffset);
+        const uint16_t addOn = LoadLe16(h + kAddOnOffset);
+        header->recordValue = LoadLe32(h + kRecordValueOffset);
+        header->version = LoadLe16(h + kVersionOffset);
+        header->packedDate = LoadLe16(h + kPackedDateOffset);
+        header->sequence = LoadLe16(h + kSequenceOffset);
         header->addOnNumber = addOn & ~kMainDatabaseBit;
         header->mainFlag = (addOn & kMainDatabaseBit) != 0;
-        header->creationTime = ReadU32(h + kCreationTimeOffset);
+        header->creationTime = LoadLe32(h + kCreationTimeOffset);
         return true;
     }
     return false;

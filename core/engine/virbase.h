@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <string>
 
-#include "core/engine/pe_limits.h"
+#include "common/path_rules.h"
 
 namespace zorva::engine {
 
-constexpr uint32_t kDatabaseProbeLength = 512;   // the header lies inside these bytes
+constexpr uint32_t kDatabaseProbeLength = 512;  // the header lies inside these bytes
 constexpr uint32_t kDatabaseHeaderLength = 96;
 
 // The header's values (little-endian in the file).
@@ -34,7 +34,10 @@ bool FindDatabaseHeader(const uint8_t* data, size_t length, DatabaseHeader* head
 bool ReadDatabaseHeader(const std::string& path, uint8_t (&buffer)[kDatabaseProbeLength], DatabaseHeader* header);
 
 // A main database: main flag set and add-on number 0.
-inline bool IsMainDatabase(const DatabaseHeader& header) { return header.mainFlag && header.addOnNumber == 0; }
+inline bool IsMainDatabase(const DatabaseHeader& header)
+{
+    return header.mainFlag && header.addOnNumber == 0;
+}
 
 struct DatabaseEntry {
     DatabaseEntry* previous = nullptr;

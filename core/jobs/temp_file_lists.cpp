@@ -2,28 +2,13 @@
 #include "core/jobs/temp_file_lists.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
+
+#include "common/path_rules.h"
+#include "common/text_case.h"
 
 namespace zorva::jobs {
 namespace {
-
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-bool StartsNoCase(const std::string& text, const std::string& prefix)
-{
-    return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
-}
-
-bool EndsNoCase(const std::string& text, const std::string& suffix)
-{
-    return text.size() >= suffix.size() && EqualNoCase(text.substr(text.size() - suffix.size()), suffix);
-}
 
 std::vector<std::string> SplitLines(const std::string& text)
 {
@@ -53,9 +38,8 @@ bool IsListedTempFile(const std::string& line)
 {
     if (line.size() < 6)
         return false;
-    const size_t slash = line.find_last_of("\\/");
-    const std::string name = slash == std::string::npos ? line : line.substr(slash + 1);
-    return StartsNoCase(name, "zrv") && EndsNoCase(name, ".tmp") && name.size() >= 7;
+    const std::string_view name = FileNameOf(line);
+    return StartsWithIgnoreLocaleCase(name, "zrv") && EndsWithIgnoreLocaleCase(name, ".tmp") && name.size() >= 7;
 }
 
 void ProcessTempListFile(TempFileSystem* files, const std::string& listFile)
@@ -116,7 +100,7 @@ void TempFileLists::WriteListFile()
     std::lock_guard<std::mutex> hold(lock_);
     for (const std::string& gone : removed_)
         existing_.erase(std::remove_if(existing_.begin(), existing_.end(),
-                                       [&gone](const std::string& name) { return EqualNoCase(name, gone); }),
+                                       [&gone](const std::string& name) { return EqualsIgnoreLocaleCase(name, gone); }),
                         existing_.end());
     // Applied once: a later file that reuses a name must stay listed.
     removed_.clear();

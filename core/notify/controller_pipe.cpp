@@ -3,22 +3,14 @@
 
 #include <utility>
 
+#include "common/text_case.h"
+
 namespace zorva::notify {
 namespace {
 
 std::string AsciiOnly(const std::string& text)
 {
     return text;
-}
-
-std::string LowerAscii(const std::string& text)
-{
-    std::string lower = text;
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
 }
 
 }  // namespace

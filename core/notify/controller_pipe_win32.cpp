@@ -110,14 +110,6 @@ std::string AnsiToUtf8(const std::string& text)
     return utf8;
 }
 
-std::string LowerAnsi(const std::string& text)
-{
-    std::string lower = text;
-    if (!lower.empty())
-        CharLowerBuffA(&lower[0], static_cast<DWORD>(lower.size()));
-    return lower;
-}
-
 PipeTextSeam Win32TextSeam()
 {
     return PipeTextSeam{AnsiToUtf8, LowerAnsi};
@@ -128,10 +120,10 @@ std::unique_ptr<ControllerLink> CreateControllerPipeLink(const std::string& pipe
     if (pipeName.empty())
         return nullptr;
     const std::string prefix = config::kPipeNamePrefix;
-    const bool hasPrefix = pipeName.size() > prefix.size() &&
-                           CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, pipeName.data(),
-                                          static_cast<int>(prefix.size()), prefix.data(),
-                                          static_cast<int>(prefix.size())) == CSTR_EQUAL;
+    const bool hasPrefix =
+        pipeName.size() > prefix.size() &&
+        CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, pipeName.data(), static_cast<int>(prefix.size()),
+                       prefix.data(), static_cast<int>(prefix.size())) == CSTR_EQUAL;
     return std::make_unique<Win32ControllerLinkImpl>(hasPrefix ? pipeName : prefix + pipeName);
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "common/text_case.h"
 #include "core/notify/controller_pipe.h"
 
 namespace zorva::notify {
@@ -24,11 +25,8 @@ private:
 
 // ANSI code page -> UTF-8 (through UTF-16).
 std::string AnsiToUtf8(const std::string& text);
-// Lower case by the ANSI code page's rules.
-std::string LowerAnsi(const std::string& text);
-// The seam with both conversions above.
+// The seam with the conversion above and LowerAnsi, the ANSI case rule.
 PipeTextSeam Win32TextSeam();
-
 
 // The link to install with SetController for the command line's pipe value:
 // either the full path "\\.\pipe\name" (as the command line stores it) or the

@@ -3,7 +3,6 @@
 
 #include <utility>
 
-#include "config/command_line/run_flags.h"
 #include "common/report_sink.h"
 #include "util/catch_all.h"
 
@@ -78,7 +77,7 @@ void CJobStandInWindow::Trace(const char* what)
 {
     // The real window's work shows in the log through the hooks; the stand-in
     // itself speaks only when diagnostics are on.
-    if (config::RunFlags().debugLevel != 0)
+    if (hooks_.traceSteps)
         LogFormat("{DBG: window: %s}\n", what);
 }
 

@@ -20,8 +20,7 @@ namespace zorva::notify {
 class WindowJobNotifier final : public JobWindow {
 public:
     // `window` receives 0x8015 to 0x8018, `frame` the close, `statusBar` the texts.
-    WindowJobNotifier(HWND window, HWND frame, HWND statusBar)
-        : window_(window), frame_(frame), statusBar_(statusBar)
+    WindowJobNotifier(HWND window, HWND frame, HWND statusBar) : window_(window), frame_(frame), statusBar_(statusBar)
     {
     }
     bool PrepareJob() override;
@@ -44,6 +43,10 @@ public:
     struct Hooks {
         std::function<void()> jobPrepared;
         std::function<void()> jobEnded;
+        // The window's own steps go to the log ("{DBG: window: ...}"): on when
+        // the run has DBG. Its steps lie outside any job (a job is prepared
+        // before it takes its settings), so the window keeps the run's value.
+        bool traceSteps = false;
     };
 
     CJobStandInWindow() = default;

@@ -3,6 +3,9 @@
 
 #include <cstdio>
 
+#include "common/byte_order.h"
+#include "common/text_case.h"
+
 namespace zorva::notify {
 namespace {
 
@@ -12,16 +15,8 @@ class WireWriter {
 public:
     explicit WireWriter(size_t length) : bytes_(length, 0) {}
 
-    void U32(size_t offset, uint32_t value)
-    {
-        for (int i = 0; i < 4; ++i)
-            bytes_[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-    }
-    void U64(size_t offset, uint64_t value)
-    {
-        for (int i = 0; i < 8; ++i)
-            bytes_[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-    }
+    void U32(size_t offset, uint32_t value) { StoreLe32(&bytes_[offset], value); }
+    void U64(size_t offset, uint64_t value) { StoreLe64(&bytes_[offset], value); }
     // Copies `text` (already cut to fit) into a zero-filled field.
     void Text(size_t offset, const std::string& text)
     {
@@ -33,17 +28,6 @@ public:
 private:
     std::vector<uint8_t> bytes_;
 };
-
-uint32_t ReadU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-uint64_t ReadU64(const uint8_t* p)
-{
-    return static_cast<uint64_t>(ReadU32(p)) | static_cast<uint64_t>(ReadU32(p + 4)) << 32;
-}
 
 // A zero-terminated text in a fixed field; a field without a zero ends at its width.
 std::string ReadFixedText(const uint8_t* p, size_t width)
@@ -118,8 +102,8 @@ std::string FolderTextOf(const std::string& path)
     for (char& c : folder) {
         if (c == '/')
             c = '\\';
-        else if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        else
+            c = AsciiLower(c);
     }
     return folder;
 }
@@ -184,15 +168,15 @@ std::vector<uint8_t> proto_ack_message_t::Serialize() const
 
 bool ParsePipeMessage(const uint8_t* data, size_t length, ParsedPipeMessage& out)
 {
-    if (data == nullptr || length < kMsgHeaderLength || ReadU32(data) != length)
+    if (data == nullptr || length < kMsgHeaderLength || LoadLe32(data) != length)
         return false;
     ParsedPipeMessage m;
-    m.header.size = ReadU32(data);
-    m.header.version = ReadU32(data + 4);
-    m.header.type = ReadU32(data + 8);
-    m.header.wordA = ReadU32(data + 12);
-    m.header.sequence = ReadU32(data + 16);
-    m.header.wordB = ReadU32(data + 20);
+    m.header.size = LoadLe32(data);
+    m.header.version = LoadLe32(data + 4);
+    m.header.type = LoadLe32(data + 8);
+    m.header.wordA = LoadLe32(data + 12);
+    m.header.sequence = LoadLe32(data + 16);
+    m.header.wordB = LoadLe32(data + 20);
     const uint8_t* p = data + kMsgHeaderLength;
     const size_t payload = length - kMsgHeaderLength;
     switch (m.header.type) {
@@ -200,26 +184,26 @@ bool ParsePipeMessage(const uint8_t* data, size_t length, ParsedPipeMessage& out
         if (payload != kScanStatLength)
             return false;
         for (size_t i = 0; i < kScanStatCounterCount; ++i)
-            m.scanStat.*kScanStatFields[i] = ReadU64(p + 8 * i);
-        m.scanStat.percentDone = ReadU32(p + 144);
+            m.scanStat.*kScanStatFields[i] = LoadLe64(p + 8 * i);
+        m.scanStat.percentDone = LoadLe32(p + 144);
         break;
     case kMsgVirusInfo:
         if (payload != kVirusInfoLength)
             return false;
         m.virusInfo.path = ReadFixedText(p, kVirusPathLength);
         m.virusInfo.name = ReadFixedText(p + kVirusPathLength, kVirusNameLength);
-        m.virusInfo.result = static_cast<int32_t>(ReadU32(p + 1280));
-        m.virusInfo.kind = static_cast<int32_t>(ReadU32(p + 1284));
+        m.virusInfo.result = static_cast<int32_t>(LoadLe32(p + 1280));
+        m.virusInfo.kind = static_cast<int32_t>(LoadLe32(p + 1284));
         break;
     case kMsgActionStatus: {
         if (payload < kActionStatusFixedLength)
             return false;
-        const uint32_t textLength = ReadU32(p + 12);
+        const uint32_t textLength = LoadLe32(p + 12);
         if (textLength != payload - kActionStatusFixedLength)
             return false;
-        m.actionStatus.status = static_cast<int32_t>(ReadU32(p));
-        m.actionStatus.value1 = static_cast<int32_t>(ReadU32(p + 4));
-        m.actionStatus.value2 = static_cast<int32_t>(ReadU32(p + 8));
+        m.actionStatus.status = static_cast<int32_t>(LoadLe32(p));
+        m.actionStatus.value1 = static_cast<int32_t>(LoadLe32(p + 4));
+        m.actionStatus.value2 = static_cast<int32_t>(LoadLe32(p + 8));
         m.actionStatus.text.assign(reinterpret_cast<const char*>(p + kActionStatusFixedLength), textLength);
         break;
     }
@@ -231,7 +215,7 @@ bool ParsePipeMessage(const uint8_t* data, size_t length, ParsedPipeMessage& out
     case kMsgScanPath: {
         if (payload < kScanPathFixedLength)
             return false;
-        const uint32_t textLength = ReadU32(p);
+        const uint32_t textLength = LoadLe32(p);
         if (textLength != payload - kScanPathFixedLength)
             return false;
         m.scanPath.text.assign(reinterpret_cast<const char*>(p + kScanPathFixedLength), textLength);
@@ -240,8 +224,8 @@ bool ParsePipeMessage(const uint8_t* data, size_t length, ParsedPipeMessage& out
     case kMsgProtoAck:
         if (payload != kProtoAckLength)
             return false;
-        m.protoAck.word1 = ReadU32(p);
-        m.protoAck.word2 = ReadU32(p + 4);
+        m.protoAck.word1 = LoadLe32(p);
+        m.protoAck.word2 = LoadLe32(p + 4);
         break;
     default:
         break;  // a newer controller protocol's type: the header is all we know
@@ -366,7 +350,7 @@ std::string MessageToJson(const uint8_t* data, size_t length)
     ParsedPipeMessage m;
     if (!ParsePipeMessage(data, length, m)) {
         const char* why = data == nullptr || length < kMsgHeaderLength ? "shorter than the header"
-                          : ReadU32(data) != length ? "size field disagrees with the length"
+                          : LoadLe32(data) != length ? "size field disagrees with the length"
                                                      : "payload does not fit its type";
         std::string json = "{\"error\":\"";
         json += why;

@@ -4,22 +4,12 @@
 #include <cctype>
 
 #include "core/scan/file_filter.h"
+#include "common/path_rules.h"
+#include "common/text_case.h"
 #include "util/lists/mask_match.h"
 
 namespace zorva::scan {
 namespace {
-
-std::string Lower(const std::string& text)
-{
-    std::string lower = text;
-    LowerCaseAnsi(lower.data(), lower.size());
-    return lower;
-}
-
-bool SameIgnoringCase(const std::string& left, const std::string& right)
-{
-    return left.size() == right.size() && Lower(left) == Lower(right);
-}
 
 // An entry written with a trailing backslash ("C:\Temp\") means the same
 // folder as without it; otherwise "entry\*" could never match anything.
@@ -38,11 +28,11 @@ bool PathExcluded(const std::string& path, const std::string& topObject, const s
 {
     // The list file is the program's own working file; what it names, wherever
     // it lies, was chosen by the user.
-    if (!listFile.empty() && SameIgnoringCase(path, listFile))
+    if (!listFile.empty() && EqualsIgnoreAnsiCase(path, listFile))
         return true;
-    if (SameIgnoringCase(path, topObject))
+    if (EqualsIgnoreAnsiCase(path, topObject))
         return false;
-    const std::string topLower = Lower(topObject);
+    const std::string topLower = LowerAnsi(topObject);
     const zvCursor saved = excludePaths.SaveCursor();
     bool excluded = false;
     for (const char* entry = excludePaths.FirstString(); entry != nullptr && !excluded;
@@ -50,14 +40,14 @@ bool PathExcluded(const std::string& path, const std::string& topObject, const s
         const std::string text(entry);
         if (text.empty())
             continue;
-        if (SameIgnoringCase(text, path)) {
+        if (EqualsIgnoreAnsiCase(text, path)) {
             excluded = true;
         } else if (text.back() == '*') {
             excluded = WildMaskMatches(text, path);
         } else {
             const std::string folder = WithoutTrailingBackslash(text);
             // A top-level object inside the excluded folder was chosen on purpose.
-            if (!folder.empty() && topLower.find(Lower(folder)) == std::string::npos)
+            if (!folder.empty() && topLower.find(LowerAnsi(folder)) == std::string::npos)
                 excluded = WildMaskMatches(folder + "\\*", path);
         }
     }
@@ -67,7 +57,7 @@ bool PathExcluded(const std::string& path, const std::string& topObject, const s
 
 bool FileExcluded(const std::string& path, const std::string& topObject, zvStringList& excludeFiles)
 {
-    if (SameIgnoringCase(path, topObject))
+    if (EqualsIgnoreAnsiCase(path, topObject))
         return false;
     const std::string name(FileNameOf(path));
     const zvCursor saved = excludeFiles.SaveCursor();

@@ -1,11 +1,11 @@
 // core/scan/file_filter.cpp
 #include "core/scan/file_filter.h"
 
-#include <cctype>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "common/text_case.h"
 #include "util/lists/mask_match.h"
 
 namespace zorva::scan {
@@ -84,13 +84,7 @@ bool Matches(const Signature& signature, const uint8_t* data, size_t length)
 
 bool StartsWithText(const char* text, const uint8_t* data, size_t length)
 {
-    const size_t textLength = std::strlen(text);
-    if (textLength > length)
-        return false;
-    for (size_t i = 0; i < textLength; ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(data[i]))
-            return false;
-    return true;
+    return StartsWithIgnoreLocaleCase(std::string_view(reinterpret_cast<const char*>(data), length), text);
 }
 
 bool MatchesList(zvWildStringList& list, std::string_view name)
@@ -100,12 +94,6 @@ bool MatchesList(zvWildStringList& list, std::string_view name)
 }
 
 }  // namespace
-
-std::string_view FileNameOf(std::string_view path)
-{
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
 
 std::string_view ExtensionOf(std::string_view path)
 {

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/path_rules.h"
 #include "config/main_settings.h"
 
 namespace zorva::scan {
@@ -22,9 +23,7 @@ constexpr size_t kContentHeadLength = 512;
 // Files of unrecognised content above this size are not worth the engine's time.
 constexpr uint64_t kSmallFileLimit = 65535;
 
-// The part after the last "\" or "/".
-std::string_view FileNameOf(std::string_view path);
-// The part of the file name after its last "."; empty when there is none.
+// The part of the file name (FileNameOf) after its last "."; empty when there is none.
 std::string_view ExtensionOf(std::string_view path);
 
 // The extension matches one of the built-in default file types (wildcards in
@@ -39,21 +38,21 @@ bool ContentWantsScan(uint64_t size, const uint8_t* data, size_t length);
 using HeadReader = std::function<bool(uint8_t* buffer, size_t length, size_t* read)>;
 
 struct FilterRules {
-    int mode = config::kScanAllFiles;  // ScanFiles
+    int mode = config::kScanAllFiles;               // ScanFiles
     config::ZorvaMainSettings* settings = nullptr;  // FilesTypes and UserMasks
-    std::string objectMask;  // the scan object's own mask; empty when none
+    std::string objectMask;                         // the scan object's own mask; empty when none
 };
 
 // The whole filter for a file named `path` of `size` bytes. `data`/`length`
 // are its first bytes when the caller has them (a container member); else
 // `read` supplies them when the content check needs them. A file whose head
 // cannot be read is scanned.
-bool FilterAccepts(const FilterRules& rules, std::string_view path, uint64_t size, const uint8_t* data,
-                   size_t length, const HeadReader& read);
+bool FilterAccepts(const FilterRules& rules, std::string_view path, uint64_t size, const uint8_t* data, size_t length,
+                   const HeadReader& read);
 
 // For members of containers: the settings' own mode and lists, the member's
 // name, size and data.
-bool MemberFilterAccepts(config::ZorvaMainSettings& settings, std::string_view name, uint64_t size,
-                         const uint8_t* data, size_t length);
+bool MemberFilterAccepts(config::ZorvaMainSettings& settings, std::string_view name, uint64_t size, const uint8_t* data,
+                         size_t length);
 
 }  // namespace zorva::scan

@@ -12,6 +12,7 @@
 #include "core/scan/result_texts.h"
 #include "i18n/message_ids.h"
 #include "i18n/message_table.h"
+#include "common/byte_order.h"
 #include "common/report_sink.h"
 
 namespace zorva::scan {
@@ -38,12 +39,6 @@ std::string FillIn(uint32_t message, const std::string& value)
     if (at != std::string::npos)
         text.replace(at, 2, value);
     return text;
-}
-
-uint32_t LoadLe32(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
 // What a member's result adds to its container's summary. An ignored
@@ -88,7 +83,7 @@ int32_t FileScanner::ScanFile(const std::string& path, uint64_t size)
     if (job_.debugLevel > 1 && hooks_.writeDebugFile)
         hooks_.writeDebugFile(path);
     const std::string absolute = hooks_.makeAbsolute ? hooks_.makeAbsolute(path) : path;
-    if (absolute.size() >= kMaxScanPathLength) {
+    if (absolute.size() >= kMaxPathLength) {
         Log(FillIn(i18n::kMsgPathTooLongSkipped, absolute) + "\n");
         return 0;
     }

@@ -24,12 +24,11 @@
 #include "core/scan/file_scan_handler.h"
 #include "core/scan/object_outcome.h"
 #include "core/actions/scan_actions.h"
+#include "common/path_rules.h"
 #include "common/scan_counters.h"
 
 namespace zorva::scan {
 
-// Paths of this many characters or more are not scanned (the platform's limit).
-constexpr size_t kMaxScanPathLength = 260;
 // Containers inside containers are opened down to this many levels; each
 // level holds one member record (8204 bytes) and a stack frame, so the limit
 // bounds memory and stack for a hostile archive of archives.

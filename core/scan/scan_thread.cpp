@@ -9,18 +9,12 @@
 #include "i18n/message_ids.h"
 #include "i18n/message_table.h"
 #include "common/report_sink.h"
-#include "util/lists/mask_match.h"
+#include "common/text_case.h"
 
 namespace zorva::scan {
 namespace {
 
 constexpr uint32_t kDebugPreCount = 311;
-
-std::string Lower(std::string text)
-{
-    LowerCaseAnsi(text.data(), text.size());
-    return text;
-}
 
 std::string WithBackslashes(std::string path)
 {
@@ -68,7 +62,7 @@ bool LeadsTo(const std::string& prefix, const std::string& path)
     const std::string folder = TrimTrailingBackslash(prefix);
     if (folder.empty() || folder.size() > path.size())
         return false;
-    if (Lower(path.substr(0, folder.size())) != Lower(folder))
+    if (!EqualsIgnoreAnsiCase(path.substr(0, folder.size()), folder))
         return false;
     return path.size() == folder.size() || path[folder.size()] == '\\' || folder.back() == '\\';
 }
@@ -253,7 +247,7 @@ bool ScanThread::ScanPath(const std::string& object)
         LogPathSkipped(i18n::kMsgCycledPathSkipped, path);
         return true;
     }
-    if (path.size() >= kMaxPath) {
+    if (path.size() >= kMaxPathLength) {
         LogPathSkipped(i18n::kMsgPathTooLongSkipped, path);
         return true;
     }
@@ -302,7 +296,7 @@ bool ScanThread::ScanByShortName(const std::string& path)
     FolderEntry found;
     bool have = false;
     files_->ListFolder(JoinPath(folder, name.substr(0, prefix) + "*.*"), [&](const FolderEntry& entry) {
-        if (Lower(entry.name) != Lower(name))
+        if (!EqualsIgnoreAnsiCase(entry.name, name))
             return true;
         found = entry;
         have = true;
@@ -331,7 +325,7 @@ bool ScanThread::WalkFolder(const std::string& folderPath)
     const std::string folder = WithBackslashes(folderPath);
     // Length first: the platform's ANSI calls cannot even confirm that such a
     // folder exists, and a folder "that does not exist" would end the job.
-    if (folder.size() >= kMaxPath) {
+    if (folder.size() >= kMaxPathLength) {
         LogPathSkipped(i18n::kMsgPathTooLongSkipped, folder);
         return true;
     }
@@ -432,7 +426,7 @@ bool ScanThread::IsCycledPath(const std::string& folder)
         return false;
     if (LeadsTo(target, folder))
         return true;
-    const std::string lowerTarget = Lower(TrimTrailingBackslash(target));
+    const std::string lowerTarget = LowerAnsi(TrimTrailingBackslash(target));
     std::string ancestor = folder;
     for (;;) {
         const std::string parent = FolderOf(ancestor);
@@ -440,7 +434,8 @@ bool ScanThread::IsCycledPath(const std::string& folder)
             return false;
         ancestor = parent;
         std::string ancestorTarget;
-        if (JunctionTarget(ancestor, &ancestorTarget) && Lower(TrimTrailingBackslash(ancestorTarget)) == lowerTarget)
+        if (JunctionTarget(ancestor, &ancestorTarget) &&
+            LowerAnsi(TrimTrailingBackslash(ancestorTarget)) == lowerTarget)
             return true;
     }
 }
@@ -560,7 +555,7 @@ uint32_t ScanThread::CountPath(const std::string& object)
             if (job_.scan.ScanSubDirectories == 0)
                 return true;
             const std::string sub = JoinPath(folder, ReachableName(entry));
-            if (sub.size() >= kMaxPath || Excluded(sub, false))
+            if (sub.size() >= kMaxPathLength || Excluded(sub, false))
                 return true;
             if ((entry.attributes & kAttributeReparsePoint) != 0 && IsCycledPath(sub))
                 return true;

@@ -5,8 +5,9 @@
 #include <cstring>
 
 #include "core/scan/file_filter.h"
+#include "common/byte_order.h"
 #include "common/report_sink.h"
-#include "util/lists/mask_match.h"
+#include "common/text_case.h"
 
 namespace zorva::scan {
 namespace {
@@ -15,44 +16,7 @@ std::atomic<uint64_t> g_serial{0};
 
 constexpr size_t kStreamRecordHeader = 24;  // offset, name length, size, allocation size
 
-uint32_t ReadU32(const uint8_t* data)
-{
-    return static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
-           static_cast<uint32_t>(data[2]) << 16 | static_cast<uint32_t>(data[3]) << 24;
-}
-
-uint64_t ReadU64(const uint8_t* data)
-{
-    return static_cast<uint64_t>(ReadU32(data)) | static_cast<uint64_t>(ReadU32(data + 4)) << 32;
-}
-
-bool SameIgnoringCase(const std::string& left, const std::string& right)
-{
-    if (left.size() != right.size())
-        return false;
-    std::string a = left;
-    std::string b = right;
-    LowerCaseAnsi(a.data(), a.size());
-    LowerCaseAnsi(b.data(), b.size());
-    return a == b;
-}
-
 }  // namespace
-
-std::string RootOf(const std::string& path)
-{
-    if (path.size() >= 2 && path[1] == ':' &&
-        ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z')))
-        return path.substr(0, 2) + "\\";
-    if (path.size() > 2 && path[0] == '\\' && path[1] == '\\') {
-        const size_t server = path.find('\\', 2);
-        if (server == std::string::npos)
-            return std::string();
-        const size_t share = path.find('\\', server + 1);
-        return share == std::string::npos ? path + "\\" : path.substr(0, share + 1);
-    }
-    return std::string();
-}
 
 ScanThreadBase::ScanThreadBase(const config::JobSettings& job, ScanFileSystem* files)
     : job_(job), files_(files), serial_(++g_serial)
@@ -94,7 +58,7 @@ bool ScanThreadBase::MatchNameList(const std::string& name, zvStringList& list)
 bool ScanThreadBase::RootSupportsStreams(const std::string& root)
 {
     for (size_t i = 0; i < 4; ++i)
-        if (!cachedStreamRoot_[i].empty() && SameIgnoringCase(cachedStreamRoot_[i], root))
+        if (!cachedStreamRoot_[i].empty() && EqualsIgnoreAnsiCase(cachedStreamRoot_[i], root))
             return cachedStreamSupport_[i];
     const bool supported = files_->VolumeSupportsStreams(root);
     cachedStreamRoot_[nextCacheSlot_] = root;
@@ -134,9 +98,9 @@ std::vector<ScanThreadBase::NamedStream> ScanThreadBase::ListStreams(const std::
             return streams;
         }
         const uint8_t* record = buffer.data() + offset;
-        const uint32_t next = ReadU32(record);
-        const uint32_t nameLength = ReadU32(record + 4);
-        const uint64_t size = ReadU64(record + 8);
+        const uint32_t next = LoadLe32(record);
+        const uint32_t nameLength = LoadLe32(record + 4);
+        const uint64_t size = LoadLe64(record + 8);
         if (nameLength % 2 != 0 || nameLength > filled - offset - kStreamRecordHeader ||
             (next != 0 && next < kStreamRecordHeader + nameLength)) {
             LogFormat("%s:???\n", path.c_str());
@@ -144,8 +108,7 @@ std::vector<ScanThreadBase::NamedStream> ScanThreadBase::ListStreams(const std::
         }
         std::u16string wide(nameLength / 2, u'\0');
         for (size_t i = 0; i < wide.size(); ++i)
-            wide[i] = static_cast<char16_t>(record[kStreamRecordHeader + 2 * i] |
-                                            record[kStreamRecordHeader + 2 * i + 1] << 8);
+            wide[i] = static_cast<char16_t>(LoadLe16(record + kStreamRecordHeader + 2 * i));
         // ":name:$DATA"; "::$DATA" is the file's own data.
         std::string stream = files_->StreamNameToAnsi(wide);
         if (!stream.empty() && stream[0] == ':')
@@ -155,7 +118,7 @@ std::vector<ScanThreadBase::NamedStream> ScanThreadBase::ListStreams(const std::
             stream.erase(type);
         if (!stream.empty()) {
             const std::string object = path + ":" + stream;
-            if (object.size() < kMaxPath)
+            if (object.size() < kMaxPathLength)
                 streams.push_back(NamedStream{object, size});
         }
         if (next == 0)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/path_rules.h"
 #include "config/job_settings.h"
 #include "core/scan/scan_file_system.h"
 #include "util/lists/zv_string_list.h"
@@ -33,7 +34,11 @@ public:
     // the caller has them (else they are read when the filter needs them).
     virtual bool FilterFile(const std::string& name, uint64_t size, const uint8_t* data, size_t length);
     // Hands one file (or stream) to the scan; returns its result word.
-    virtual int32_t ScanFile(const std::string& name, uint64_t size) { (void)name, (void)size; return 0; }
+    virtual int32_t ScanFile(const std::string& name, uint64_t size)
+    {
+        (void)name, (void)size;
+        return 0;
+    }
     // The file, then each of its named streams.
     virtual int32_t ScanFileWithStreams(const std::string& name, uint64_t size);
     // `name` matches an element of `list` under the list's own equality.
@@ -68,8 +73,6 @@ private:
     size_t nextCacheSlot_ = 0;
 };
 
-// Longest path the platform's ANSI calls take, terminator included.
-constexpr size_t kMaxPath = 260;
 // Longest path the walk builds for a file.
 constexpr size_t kMaxWalkPath = 4095;
 // The stream list's buffer starts at this size and grows by it while too small.
@@ -77,8 +80,5 @@ constexpr size_t kStreamBufferStep = 16 * 1024;
 // Past this the list is not worth having: a file with that many streams is
 // hostile, and an ever-"too small" answer must not eat the memory.
 constexpr size_t kStreamBufferLimit = 64 * kStreamBufferStep;
-
-// The root of a path: "X:\" or "\\server\share\"; empty for other paths.
-std::string RootOf(const std::string& path);
 
 }  // namespace zorva::scan

@@ -234,6 +234,7 @@ bool CZorva32wApp::StartJobControl()
         log_.WriteScanStatistics(zorva::TheScanCounters().Current());
         ReportLostLogLines();
     };
+    jobHooks.traceSteps = config::RunFlags().debugLevel != 0;
     if (!standIn_.Create(jobHooks, true)) {
         ZORVA_INTERNAL_ERROR(Message(i18n::kMsgInternalError), GetLastError());
         return false;

@@ -55,6 +55,7 @@ public:
 
     // Adds one object's final result word to the run result mask.
     void AddRunResult(uint32_t resultWord) { runResultMask_.fetch_or(resultWord); }
+    uint32_t RunResultMask() const { return runResultMask_.load(); }
 
 protected:
     bool InitInstance() override;

@@ -6,6 +6,8 @@
 #include <string>
 #include <unordered_set>
 
+#include "common/text_case.h"
+
 namespace {
 
 bool SameUpperCase(char left, char right)
@@ -19,10 +21,7 @@ bool SameUpperCase(char left, char right)
 // changing which names match.
 class WalkMatcher {
 public:
-    WalkMatcher(const std::string& mask, const std::string& name)
-        : mask_(mask), name_(name)
-    {
-    }
+    WalkMatcher(const std::string& mask, const std::string& name) : mask_(mask), name_(name) {}
 
     bool Match(size_t m, size_t n)
     {
@@ -102,10 +101,8 @@ bool WildMaskMatches(std::string_view mask, std::string_view name)
 
 bool WalkMaskMatches(std::string_view mask, std::string_view name)
 {
-    std::string lowerMask(mask);
-    std::string lowerName(name);
-    LowerCaseAnsi(lowerMask.data(), lowerMask.size());
-    LowerCaseAnsi(lowerName.data(), lowerName.size());
+    const std::string lowerMask = zorva::LowerAnsi(std::string(mask));
+    const std::string lowerName = zorva::LowerAnsi(std::string(name));
     WalkMatcher matcher(lowerMask, lowerName);
     return matcher.Match(0, 0);
 }

@@ -1,7 +1,8 @@
 // util/lists/mask_match.h
 // The two mask matchers of the program. Both must agree with what the settings
 // promise, but they differ in detail, so each caller uses its own.
-// Platform-independent (the object walk's lower-casing has a Win32 variant).
+// Platform-independent (the object walk's lower-casing, the ANSI case rule of
+// common/text_case.h, has a Win32 variant).
 #pragma once
 
 #include <string_view>
@@ -19,7 +20,3 @@ bool WildMaskMatches(std::string_view mask, std::string_view name);
 // occurrence of c in the rest of the name, left to right; every other
 // character must equal the name's; the match succeeds when both end together.
 bool WalkMaskMatches(std::string_view mask, std::string_view name);
-
-// Lower-cases the text in place as the platform's CharLowerA does (the C
-// runtime's tolower on other platforms).
-void LowerCaseAnsi(char* text, size_t length);

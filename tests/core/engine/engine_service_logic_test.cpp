@@ -93,6 +93,27 @@ TEST_F(ServiceLogic, ProgressTickShowsTheValueAndReturnsTheStopFlag)
     EXPECT_EQ(shown, (std::vector<uint32_t>{5, 10, 11}));
 }
 
+TEST_F(ServiceLogic, ProgressTickKeepsTheStopFromTheEngineWhileTheRunningJobHasNS)
+{
+    ServiceHooks().stopRequested = [] { return true; };
+    struct Case {
+        bool jobNotStoppable;
+        bool processNotStoppable;  // the live flag, changed after the job started
+        int32_t tick;
+    };
+    const Case cases[] = {{true, false, 0}, {false, true, 1}, {false, false, 1}};
+    for (const Case& c : cases) {
+        config::JobSettings job;
+        job.notStoppable = c.jobNotStoppable;
+        ServiceJobScope running(job);
+        config::RunFlags().notStoppable = c.processNotStoppable;
+        EXPECT_EQ(ProgressTick(), c.tick) << c.jobNotStoppable << c.processNotStoppable;
+    }
+    // NS is the scan job's: outside one the engine hears every stop.
+    config::RunFlags().notStoppable = true;
+    EXPECT_EQ(ProgressTick(), 1);
+}
+
 TEST_F(ServiceLogic, CureQuestionAnswersFromTheKindsActionSetting)
 {
     struct Case {

@@ -25,6 +25,7 @@
 #include "core/jobs/task_thread_platform_win32.h"
 #include "core/jobs/temp_file_lists_win32.h"
 #include "i18n/message_table.h"
+#include "support/recording_sink.h"
 
 namespace zorva::jobs {
 namespace {
@@ -188,6 +189,25 @@ TEST_F(JobControlWin32, ScanAndExitThroughTheStandInWindowRunOneJobAndCloseTheRu
     EXPECT_EQ(standIn.PauseStates(), (std::vector<int>{1, 0}));
     EXPECT_EQ(progressWhilePaused.load(), 0);
     EXPECT_TRUE(objects.Empty());  // the job was stopped
+}
+
+TEST_F(JobControlWin32, StandInTracesItsStepsByTheLevelItWasGivenNotByTheLiveFlags)
+{
+    for (const bool trace : {true, false}) {
+        test::RecordingSink sink;
+        config::RunFlags().debugLevel = trace ? 0 : 1;  // the live flag says the opposite
+        notify::CJobStandInWindow standIn;
+        WindowThread ui([&] {
+            notify::CJobStandInWindow::Hooks hooks;
+            hooks.traceSteps = trace;
+            return standIn.Create(hooks, false);
+        });
+        ASSERT_TRUE(ui.Created());
+        notify::WindowJobNotifier notifier(standIn.Handle(), standIn.Handle(), nullptr);
+        EXPECT_TRUE(notifier.PrepareJob());
+        notifier.JobEnded();
+        EXPECT_EQ(sink.log, trace ? "{DBG: window: job prepared}\n{DBG: window: job ended}\n" : "") << trace;
+    }
 }
 
 TEST_F(JobControlWin32, ProbeFindsARunningInstanceByItsExistWindow)

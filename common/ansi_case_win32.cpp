@@ -1,8 +1,10 @@
-// util/lists/ansi_case_win32.cpp
-// Lower-casing for the walk matcher, as the platform does it for paths.
+// common/ansi_case_win32.cpp
+// The ANSI case rule as the platform lower-cases paths.
 #include <windows.h>
 
-#include "util/lists/mask_match.h"
+#include "common/text_case.h"
+
+namespace zorva {
 
 void LowerCaseAnsi(char* text, size_t length)
 {
@@ -10,3 +12,5 @@ void LowerCaseAnsi(char* text, size_t length)
     if (length > 0)
         CharLowerBuffA(text, static_cast<DWORD>(length));
 }
+
+}  // namespace zorva

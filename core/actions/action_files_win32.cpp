@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "common/path_rules.h"
 #include "core/engine/engine_service_shield_win32.h"
 #include "util/file_copy.h"
 #include "util/scoped_handle_win32.h"
@@ -53,19 +54,6 @@ bool Missing(const std::string& path)
         return false;
     const DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
-
-// The root of a path: "X:\" or "\\server\share\"; empty when it has none.
-std::string RootOf(const std::string& path)
-{
-    if (path.size() >= 2 && path[1] == ':')
-        return path.substr(0, 2) + "\\";
-    if (path.rfind("\\\\", 0) == 0) {
-        const size_t server = path.find('\\', 2);
-        const size_t share = server == std::string::npos ? std::string::npos : path.find('\\', server + 1);
-        return share == std::string::npos ? path + "\\" : path.substr(0, share + 1);
-    }
-    return std::string();
 }
 
 // Copies and checks that the whole file arrived.

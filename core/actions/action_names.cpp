@@ -1,6 +1,8 @@
 // core/actions/action_names.cpp
 #include "core/actions/action_names.h"
 
+#include "common/path_rules.h"
+
 namespace zorva::actions {
 namespace {
 
@@ -9,8 +11,7 @@ constexpr size_t kPaddedBaseLength = 8;
 
 size_t FileNameStart(const std::string& path)
 {
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? 0 : slash + 1;
+    return path.size() - FileNameOf(path).size();
 }
 
 // The position of the extension's dot in the file name part, or npos.
@@ -21,11 +22,6 @@ size_t ExtensionDot(const std::string& path)
 }
 
 }  // namespace
-
-std::string FileNameOf(const std::string& path)
-{
-    return path.substr(FileNameStart(path));
-}
 
 std::string RenamedName(const std::string& path, const std::string& pattern)
 {

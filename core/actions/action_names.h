@@ -27,9 +27,6 @@ std::string RenamedName(const std::string& path, const std::string& pattern);
 // candidate exists, so that a target is never overwritten.
 bool MakeNameUnique(std::string* name, const std::function<bool(const std::string& path)>& exists);
 
-// The file-name part of a path (after its last '\' or '/').
-std::string FileNameOf(const std::string& path);
-
 // The line of "descript.ion" for a moved file: "%-12s %s\n" with the target's
 // file name and the source's full path when the name has at most 12
 // characters and no blank, else "\"%s\" %s\n".

@@ -1,6 +1,7 @@
 // core/actions/scan_actions.cpp
 #include "core/actions/scan_actions.h"
 
+#include "common/path_rules.h"
 #include "config/main_settings.h"
 #include "core/actions/action_names.h"
 #include "core/engine/engine_api.h"
@@ -471,7 +472,7 @@ ActionOutcome ScanActions::Move(const ActionRequest& request, bool afterFailedCu
         return outcome;
     }
     const std::string& folder = job_.moveFolder;
-    const std::string fileName = FileNameOf(request.path);
+    const std::string fileName(FileNameOf(request.path));
     const auto exists = [this](const std::string& path) { return files_->Exists(path); };
     std::string target = folder + "\\" + fileName;
     environment_.RemoveStartupReferences(request.path, false);
@@ -504,7 +505,7 @@ ActionOutcome ScanActions::Move(const ActionRequest& request, bool afterFailedCu
         }
     }
 
-    files_->AppendText(folder + "\\descript.ion", DescriptionLine(FileNameOf(target), request.path));
+    files_->AppendText(folder + "\\descript.ion", DescriptionLine(std::string(FileNameOf(target)), request.path));
     if (environment_.TerminateFileProcess(request.path))
         environment_.Sleep(kTerminatedProcessWait);
     // When the source can neither go nor be scheduled, its copy stays in the
@@ -524,8 +525,13 @@ void ScanActions::CureCopy(const std::string& path, int32_t* result, std::string
 {
     if (files_ == nullptr || *result == -1 || (*result & engine::kResCureNotWritable) == 0)
         return;
-    const size_t slash = path.find_last_of('\\');
-    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    // The copy goes beside the object; a file at a root gets the root itself
+    // ("C:\"), not the current folder of the drive ("C:").
+    std::string folder = FolderOfPath(path);
+    if (folder.empty())
+        folder = ".";
+    else if (folder.back() == ':')
+        folder += '\\';
     std::string copy;
     const CopyResult copied =
         files_->CreateTemporaryFile(folder, "zrv", &copy) ? files_->CopyOverFile(path, copy) : CopyResult::kFailed;

@@ -436,7 +436,7 @@ int32_t ZORVA_CDECL ServiceTemporaryFile(int32_t, uint32_t nameOut)
             return GetFileAttributesA(candidate.c_str()) != INVALID_FILE_ATTRIBUTES;
         });
     }
-    if (name.empty() || name.size() >= kServicePathLength)
+    if (name.empty() || name.size() >= kMaxPathLength)
         return -1;
     hooks.recordTemporaryFile(name);
     const int32_t file = ServiceCreateFile(0, static_cast<uint32_t>(Word(name.c_str())));

@@ -30,8 +30,6 @@ constexpr uint32_t kProgressStep = 5;
 constexpr uint32_t kMemoryProgressTop = 1000;
 // A file locked by a process that was just stopped: wait before deleting again.
 constexpr uint32_t kDeleteRetryMilliseconds = 1000;
-// Room for names the services write into engine buffers: the platform's path limit.
-constexpr size_t kServicePathLength = kMaxPathLength;
 
 // The name "zrv%05u.tmp" in `folder` for `counter`.
 std::string TemporaryName(const std::string& folder, uint32_t counter);

@@ -118,7 +118,6 @@ int32_t FileScanner::ScanPass(const std::string& path, uint32_t size)
     // to list its streams); the engine is handed the name that opens.
     std::optional<engine::CurrentObject> object(std::in_place, engine_, path);
     const std::string engineName = object->Name();
-    scannedFile_ = actions_.IdentifyOpenFile(object->Handle());
     currentPath_ = path;
     currentDepth_ = 0;
     ForgetServiceDetection();
@@ -156,6 +155,10 @@ int32_t FileScanner::ScanPass(const std::string& path, uint32_t size)
         ++statistics.Scanned;
         statistics.bytesScanned += size;
     });
+    // The identity of the file, for an action on it, from the scan's own open
+    // (only for a detection: the platform may have to ask the volume for it).
+    scannedFile_ = result != -1 && (result & kDetectionBits) != 0 ? actions_.IdentifyOpenFile(object->Handle())
+                                                                  : actions::FileIdentity();
     // The scan's open must not stand in the way of an action on the file.
     object.reset();
     return ReportObject(Subject{path, 0}, result, detection, container ? &walk : nullptr);

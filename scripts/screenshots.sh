@@ -16,6 +16,9 @@ command -v import >/dev/null || { echo "screenshots: ImageMagick's import is mis
 ninja -C build/win32 -j2 zorva_window_gallery >/dev/null
 bash scripts/wine-prefix.sh build/win32/wineprefix
 export WINEPREFIX=$root/build/win32/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+# Without a window manager only Wine itself draws title bars, and only when
+# told to; the tests do not look at title bars, so the prefix may keep this.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
 
 display=:$((200 + RANDOM % 100))
 # A black root, so a window is cut out of the picture by trimming the black.

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "common/prompt.h"
+#include "ui/about_dialog_win32.h"
 #include "ui/message_box_win32.h"
+#include "ui/splash_window_win32.h"
 
 namespace {
 
@@ -91,8 +93,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
                                "Path C:\\Documents and Settings\\All Users\\Application Data\\Some Vendor\\Some "
                                "Product\\a-rather-long-file-name-without-blanks-to-break-at.exe does not exist.",
                                ""));
-    ShowBox("box-set2-cancel-ok", Box(zorva::kButtonSetCancelOk, BoxKind::kWarning, "",
-                                      "Clear report list?", ""));
+    ShowBox("box-set2-cancel-ok", Box(zorva::kButtonSetCancelOk, BoxKind::kWarning, "", "Clear report list?", ""));
     ShowBox("box-set3-ok-cancel", Box(zorva::kButtonSetOkCancel, BoxKind::kQuestion, "Restore the HOSTS file?",
                                       "The HOSTS file was modified. The modified file is saved in the quarantine "
                                       "folder and the default file takes its place.",
@@ -102,10 +103,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
                 "Closing the application will lead to termination of the scanning process. It is recommended to wait "
                 "for the scanning process to end before closing the application.",
                 ""));
-    ShowBox("box-set5-yes-no",
-            Box(zorva::kButtonSetYesNo, BoxKind::kInformation, "Virus databases are out of date",
-                "Last update: 2026-10-02\n\nWould you like to launch the Updater now?",
-                "NOTE: updating requires a working Internet connection."));
+    ShowBox("box-set5-yes-no", Box(zorva::kButtonSetYesNo, BoxKind::kInformation, "Virus databases are out of date",
+                                   "Last update: 2026-10-02\n\nWould you like to launch the Updater now?",
+                                   "NOTE: updating requires a working Internet connection."));
     zorva::PromptBox custom = Box(zorva::kButtonSetCustom, BoxKind::kWarning, "C:\\Temp\\setup.exe",
                                   "is infected with EICAR-Test-File. What should be done with it?", "");
     custom.buttonTexts = {"Skip", "Delete", "Cure", "Cure all"};
@@ -116,5 +116,32 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
                 "App: ZorvaGUI v5.0.9\nError:\tInternal error (8)\nFile:\tcore\\startup\\app.cpp\nTime:\tNov 16 "
                 "2026 10:00:00\nLine:\t412",
                 ""));
+
+    zorva::ui::AboutFacts facts;
+    facts.engineLoaded = true;
+    facts.engineVersion = "1.00.0.00001";
+    facts.engineDate = "2026-11-16";
+    facts.programDate = "2026-11-16";
+    facts.databases = {{"zorva.vdb", 512, "2026-11-10 (08:30)", 20431},
+                       {"zorva-addon1.vdb", 103, "2026-11-12 (17:05)", 1207},
+                       {"old.vdb", 0, "2025-01-01 (00:00)", -2}};
+    Show("about", [&] { zorva::ui::CAboutDlg(facts).Show(nullptr); });
+
+    // The splash ends at its first tick; here it waits for its picture.
+    Show("splash", [] {
+        zorva::ui::CSplashWnd splash;
+        if (!splash.Show(nullptr))
+            return;
+        MSG message;
+        while (IsWindow(splash.Handle()) && GetMessageA(&message, nullptr, 0, 0) > 0) {
+            if (message.message == WM_TIMER && message.hwnd == splash.Handle())
+                continue;
+            if (message.message == WM_CLOSE && message.hwnd == splash.Handle()) {
+                splash.Destroy();
+                continue;
+            }
+            DispatchMessageA(&message);
+        }
+    });
     return 0;
 }

@@ -7,6 +7,7 @@
 // Platform-independent.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -29,14 +30,29 @@ constexpr int kButtonSetCancelOk = 2;
 constexpr int kButtonSetOkCancel = 3;
 constexpr int kButtonSetNoYes = 4;
 constexpr int kButtonSetYesNo = 5;
+// Up to four buttons with the caller's texts; a button without a text is not
+// shown. The answer is a set of pressed flags: PressedFlag(position) for the
+// button pressed, none when the box was closed otherwise.
+constexpr int kButtonSetCustom = 6;
+constexpr int kCustomButtonCount = 4;
+
+// The flag of the custom button at `position` counted from the right (1 to 4).
+constexpr int PressedFlag(int position)
+{
+    return 1 << (position - 1);
+}
 
 struct PromptBox {
     std::string heading;  // drawn bold above the text; may be empty
     std::string text;
-    std::string note;     // below the text; may be empty
+    std::string note;  // below the text; may be empty
     BoxKind icon = BoxKind::kInformation;
     int buttonSet = kButtonSetOk;
     int defaultAnswer = kAnswerOk;  // the answer when nothing is shown
+    // The custom set: the texts from the right-most button leftward, and the
+    // default button by its position from the right (1 to 4).
+    std::array<std::string, kCustomButtonCount> buttonTexts;
+    int defaultButton = 1;
 };
 
 using PromptRoutine = std::function<int(const PromptBox& box)>;

@@ -10,7 +10,7 @@ import sys
 # Lowest first. A folder is the first path component, or the first two under
 # core/, system/ and ui/.
 LAYERS = [
-    ["common", "i18n"],
+    ["common", "i18n", "resources"],
     ["util"],
     ["config"],
     ["report", "system"],
@@ -18,6 +18,7 @@ LAYERS = [
     ["core/notify"],
     ["core/jobs", "core/actions"],
     ["core/scan"],
+    ["ui/platform"],
     ["ui"],
     ["core/startup"],
     ["components"],

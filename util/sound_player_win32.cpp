@@ -17,9 +17,9 @@ SoundPlayer Player()
 {
     static const SoundPlayer player = [] {
         HMODULE library = LoadLibraryA("winmm.dll");
-        return library == nullptr ? nullptr
-                                  : reinterpret_cast<SoundPlayer>(
-                                        reinterpret_cast<void*>(GetProcAddress(library, "sndPlaySoundA")));
+        return library == nullptr
+                   ? nullptr
+                   : reinterpret_cast<SoundPlayer>(reinterpret_cast<void*>(GetProcAddress(library, "sndPlaySoundA")));
     }();
     return player;
 }

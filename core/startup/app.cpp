@@ -36,6 +36,7 @@
 #include "i18n/help_file.h"
 #include "system/restart_operations.h"
 #include "system/startup_services.h"
+#include "ui/message_box_win32.h"
 #include "i18n/message_ids.h"
 #include "i18n/message_table.h"
 #include "common/report_sink.h"
@@ -81,54 +82,6 @@ std::vector<std::string> CommandLineArguments()
     }
     LocalFree(words);
     return arguments;
-}
-
-// Until the program has its own message box, the system's shows every box:
-// the heading and the note become paragraphs of the text.
-std::string SystemBoxText(const PromptBox& box)
-{
-    std::string text;
-    for (const std::string* part : {&box.heading, &box.text, &box.note}) {
-        if (part->empty())
-            continue;
-        if (!text.empty())
-            text += "\n\n";
-        text += *part;
-    }
-    return text;
-}
-
-UINT SystemBoxStyle(const PromptBox& box)
-{
-    UINT style = MB_ICONINFORMATION;
-    switch (box.icon) {
-    case BoxKind::kInformation:
-        style = MB_ICONINFORMATION;
-        break;
-    case BoxKind::kQuestion:
-        style = MB_ICONQUESTION;
-        break;
-    case BoxKind::kWarning:
-        style = MB_ICONWARNING;
-        break;
-    case BoxKind::kError:
-        style = MB_ICONERROR;
-        break;
-    }
-    // The right-most button of a set is its default button; the system box
-    // puts OK and Yes on the left.
-    switch (box.buttonSet) {
-    case kButtonSetCancelOk:
-        return style | MB_OKCANCEL | MB_DEFBUTTON2;
-    case kButtonSetOkCancel:
-        return style | MB_OKCANCEL;
-    case kButtonSetNoYes:
-        return style | MB_YESNO | MB_DEFBUTTON2;
-    case kButtonSetYesNo:
-        return style | MB_YESNO;
-    default:
-        return style | MB_OK;
-    }
 }
 
 }  // namespace
@@ -542,8 +495,7 @@ int CZorva32wApp::Prompt(const PromptBox& box)
 {
     if (config::RunFlags().PromptsOff())
         return box.defaultAnswer;
-    const std::string text = SystemBoxText(box);
-    return MessageBoxA(nullptr, text.c_str(), kProductName, SystemBoxStyle(box) | MB_SETFOREGROUND);
+    return ui::ShowMessageBox(box, nullptr);
 }
 
 int CZorva32wApp::ExitInstance()

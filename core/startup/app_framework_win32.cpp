@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "core/startup/app_framework.h"
+#include "ui/splash_window_win32.h"
 
 namespace zorva {
 
@@ -10,6 +11,8 @@ int AppFramework::Run()
     if (InitInstance()) {
         MSG message;
         while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+            if (ui::CSplashWnd::EndsSplash(message))
+                continue;  // the input that ends the splash reaches no window
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }

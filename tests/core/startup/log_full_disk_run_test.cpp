@@ -11,11 +11,10 @@
 #include <windows.h>
 
 #include <cstdlib>
-#include <set>
 #include <string>
-#include <vector>
 
 #include "components/engine/engine_samples.h"
+#include "program_box_answerer.h"
 #include "scan_run_fixture.h"
 
 namespace {
@@ -38,43 +37,6 @@ bool IsAFullDisk(const char* path)
     CloseHandle(file);
     return !wrote && error == ERROR_DISK_FULL;
 }
-
-// Answers every box a process shows with its default button and keeps the text of each.
-class BoxAnswerer {
-public:
-    void operator()(DWORD processId)
-    {
-        processId_ = processId;
-        EnumWindows(&BoxAnswerer::Visit, reinterpret_cast<LPARAM>(this));
-    }
-    std::vector<std::string> texts;
-
-private:
-    static BOOL CALLBACK Visit(HWND window, LPARAM self)
-    {
-        static_cast<BoxAnswerer*>(reinterpret_cast<void*>(self))->Answer(window);
-        return TRUE;
-    }
-    void Answer(HWND window)
-    {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        char kind[16] = {};
-        GetClassNameA(window, kind, sizeof kind);
-        if (owner != processId_ || !IsWindowVisible(window) || std::string(kind) != "#32770" ||
-            !answered_.insert(window).second)
-            return;
-        char text[2048] = {};
-        GetDlgItemTextA(window, 0xFFFF, text, sizeof text);  // a message box's text
-        texts.push_back(text);
-        const LRESULT defaultButton = SendMessageA(window, DM_GETDEFID, 0, 0);
-        const WORD button = HIWORD(defaultButton) == DC_HASDEFID ? LOWORD(defaultButton) : IDOK;
-        PostMessageA(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
-    }
-
-    DWORD processId_ = 0;
-    std::set<HWND> answered_;
-};
 
 class FullDiskRun : public ScanRun {
 protected:
@@ -103,20 +65,21 @@ TEST_F(FullDiskRun, TheLossIsReportedAtTheEndOfTheJobAndAtExitOnceEach)
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "the report's box needs a display";
     // Without GO and ST the internal error report shows its box.
-    BoxAnswerer boxes;
+    zorva::test::ProgramBoxAnswerer boxes;
     const DWORD exitCode =
         Start("\"" + program + "\\zorva32w.exe\" /QU /TM- /TS- \"" + tree + "\"", nullptr, std::ref(boxes));
 
     EXPECT_EQ(exitCode, 0x40u);
     std::string all;
-    for (const std::string& text : boxes.texts)
-        all += "[" + text + "]\n";
+    for (const zorva::test::ShownBox& box : boxes.boxes)
+        all += "[" + box.text + "]\n";
     // One report at the end of the job for its lines, one at exit for what was
     // lost since (the session statistics): a report that is itself lost does
     // not start another.
-    ASSERT_EQ(boxes.texts.size(), 2u) << all;
+    ASSERT_EQ(boxes.boxes.size(), 2u) << all;
     const std::string report = "Error:\tWrite error: " + std::string(kFullDisk) + " (";
-    for (const std::string& text : boxes.texts) {
+    for (const zorva::test::ShownBox& box : boxes.boxes) {
+        const std::string& text = box.text;
         const size_t at = text.find(report);
         ASSERT_NE(at, std::string::npos) << all;
         EXPECT_GE(std::atoi(text.c_str() + at + report.size()), 1) << "the count of lost writes: " << all;

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "program_box_answerer.h"
 #include "program_run_fixture.h"
 
 namespace {
@@ -118,6 +122,20 @@ TEST_F(StartUpRun, ARejectedOptionIsLoggedAndTheRunGoesOn)
     EXPECT_EQ(Run("/GO /NOSUCHOPTION"), 0u);
     EXPECT_TRUE(LogHas("Invalid command line option: NOSUCHOPTION")) << log;
     EXPECT_TRUE(LogHas("Total virus records: ")) << log;
+}
+
+TEST_F(StartUpRun, WithPromptsTheStartUpShowsItsBoxInTheProgramsMessageBox)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "the box needs a display";
+    CopyBuilt("zorva32.dll");
+    CopyBuilt("zorva.vdb");
+    zorva::test::ProgramBoxAnswerer boxes;
+    EXPECT_EQ(Start("\"" + program + "\\zorva32w.exe\" /QU /TM- /TS- /NOSUCHOPTION", nullptr, std::ref(boxes)), 0u);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, "Zorva\xAE Scanner");
+    EXPECT_EQ(boxes.boxes[0].text, "Invalid command line option: NOSUCHOPTION");
+    EXPECT_EQ(boxes.boxes[0].buttons, std::vector<std::string>{"OK"});
 }
 
 }  // namespace

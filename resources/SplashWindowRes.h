@@ -1,0 +1,4 @@
+// resources/SplashWindowRes.h
+#pragma once
+
+#define IDR_SPLASH 120

@@ -1,0 +1,147 @@
+// tools/window_gallery/window_gallery_main.cpp
+// zorva_window_gallery FOLDER: shows the program's windows one after another
+// with sample contents. When a window is up it writes FOLDER\NAME.ready and
+// keeps the window up until FOLDER\NAME.done exists (the screenshot script
+// takes the picture in between). Not part of the program.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/prompt.h"
+#include "ui/about_dialog_win32.h"
+#include "ui/message_box_win32.h"
+#include "ui/splash_window_win32.h"
+
+namespace {
+
+std::string g_folder;
+std::string g_current;
+int g_ticks = 0;
+
+bool Exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The top-level visible window of this thread.
+BOOL CALLBACK KeepVisible(HWND window, LPARAM found)
+{
+    if (!IsWindowVisible(window))
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// Served by the shown window's message loop: announces the window once it has
+// painted, and ends it when the picture is taken (or after a minute).
+void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+{
+    ++g_ticks;
+    if (g_ticks == 3) {
+        const HANDLE file = CreateFileA((g_folder + "\\" + g_current + ".ready").c_str(), GENERIC_WRITE, 0, nullptr,
+                                        CREATE_ALWAYS, 0, nullptr);
+        CloseHandle(file);
+    }
+    if (g_ticks > 3 && (Exists(g_folder + "\\" + g_current + ".done") || g_ticks > 600)) {
+        HWND shown = nullptr;
+        EnumThreadWindows(GetCurrentThreadId(), &KeepVisible, reinterpret_cast<LPARAM>(&shown));
+        if (shown != nullptr)
+            PostMessageA(shown, WM_CLOSE, 0, 0);
+    }
+}
+
+void Show(const std::string& name, const std::function<void()>& show)
+{
+    g_current = name;
+    g_ticks = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, &Tick);
+    show();
+    KillTimer(nullptr, timer);
+}
+
+zorva::PromptBox Box(int set, zorva::BoxKind kind, std::string heading, std::string text, std::string note)
+{
+    zorva::PromptBox box;
+    box.buttonSet = set;
+    box.icon = kind;
+    box.heading = std::move(heading);
+    box.text = std::move(text);
+    box.note = std::move(note);
+    return box;
+}
+
+void ShowBox(const std::string& name, const zorva::PromptBox& box)
+{
+    Show(name, [&] { zorva::ui::ShowMessageBox(box, nullptr); });
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
+{
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    g_folder = commandLine;
+    using zorva::BoxKind;
+
+    ShowBox("box-set0-close", Box(zorva::kButtonSetClose, BoxKind::kError, "Updater launch error",
+                                  "The Updater cannot be found or it is corrupted. Try reinstalling the program.", ""));
+    ShowBox("box-set1-ok", Box(zorva::kButtonSetOk, BoxKind::kInformation, "",
+                               "Path C:\\Documents and Settings\\All Users\\Application Data\\Some Vendor\\Some "
+                               "Product\\a-rather-long-file-name-without-blanks-to-break-at.exe does not exist.",
+                               ""));
+    ShowBox("box-set2-cancel-ok", Box(zorva::kButtonSetCancelOk, BoxKind::kWarning, "", "Clear report list?", ""));
+    ShowBox("box-set3-ok-cancel", Box(zorva::kButtonSetOkCancel, BoxKind::kQuestion, "Restore the HOSTS file?",
+                                      "The HOSTS file was modified. The modified file is saved in the quarantine "
+                                      "folder and the default file takes its place.",
+                                      ""));
+    ShowBox("box-set4-no-yes",
+            Box(zorva::kButtonSetNoYes, BoxKind::kQuestion, "Are you sure you want to close the application?",
+                "Closing the application will lead to termination of the scanning process. It is recommended to wait "
+                "for the scanning process to end before closing the application.",
+                ""));
+    ShowBox("box-set5-yes-no", Box(zorva::kButtonSetYesNo, BoxKind::kInformation, "Virus databases are out of date",
+                                   "Last update: 2026-10-02\n\nWould you like to launch the Updater now?",
+                                   "NOTE: updating requires a working Internet connection."));
+    zorva::PromptBox custom = Box(zorva::kButtonSetCustom, BoxKind::kWarning, "C:\\Temp\\setup.exe",
+                                  "is infected with EICAR-Test-File. What should be done with it?", "");
+    custom.buttonTexts = {"Skip", "Delete", "Cure", "Cure all"};
+    custom.defaultButton = 3;
+    ShowBox("box-set6-custom", custom);
+    ShowBox("box-internal-error",
+            Box(zorva::kButtonSetOk, BoxKind::kError, "",
+                "App: ZorvaGUI v5.0.9\nError:\tInternal error (8)\nFile:\tcore\\startup\\app.cpp\nTime:\tNov 16 "
+                "2026 10:00:00\nLine:\t412",
+                ""));
+
+    zorva::ui::AboutFacts facts;
+    facts.engineLoaded = true;
+    facts.engineVersion = "1.00.0.00001";
+    facts.engineDate = "2026-11-16";
+    facts.programDate = "2026-11-16";
+    facts.databases = {{"zorva.vdb", 512, "2026-11-10 (08:30)", 20431},
+                       {"zorva-addon1.vdb", 103, "2026-11-12 (17:05)", 1207},
+                       {"old.vdb", 0, "2025-01-01 (00:00)", -2}};
+    Show("about", [&] { zorva::ui::CAboutDlg(facts).Show(nullptr); });
+
+    // The splash ends at its first tick; here it waits for its picture.
+    Show("splash", [] {
+        zorva::ui::CSplashWnd splash;
+        if (!splash.Show(nullptr))
+            return;
+        MSG message;
+        while (IsWindow(splash.Handle()) && GetMessageA(&message, nullptr, 0, 0) > 0) {
+            if (message.message == WM_TIMER && message.hwnd == splash.Handle())
+                continue;
+            if (message.message == WM_CLOSE && message.hwnd == splash.Handle()) {
+                splash.Destroy();
+                continue;
+            }
+            DispatchMessageA(&message);
+        }
+    });
+    return 0;
+}

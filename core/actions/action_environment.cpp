@@ -26,15 +26,38 @@ uint32_t QuestionMessage(int action)
     }
 }
 
-int YesNo(const ActionQuestion& question, uint32_t questionMessage)
+// The question box: the object, what was found, the question, and the
+// buttons Yes, No, Yes to all, No to all (Yes the default); with
+// `toAll` false only Yes and No (the write-protected prompt's No to all is
+// offered by `noToAll`).
+PromptBox QuestionBox(const ActionQuestion& question, const std::string& ask, bool yesToAll, bool noToAll)
 {
-    PromptBox box = YesNoQuestion(question.object + "\n" + question.detail, kAnswerYes);
-    box.note = i18n::Message(questionMessage);
+    PromptBox box;
+    box.text = question.object;
+    box.note = question.detail + "\n\n" + ask;
     box.icon = BoxKind::kQuestion;
-    return Reports().Prompt(box) == kAnswerYes ? kPromptYes : kPromptNo;
+    box.buttonSet = kButtonSetCustom;
+    // From the right: No to all, Yes to all, No, Yes.
+    box.buttonTexts = {noToAll ? i18n::Message(i18n::kMsgPromptNoToAll) : "",
+                       yesToAll ? i18n::Message(i18n::kMsgPromptYesToAll) : "", i18n::Message(i18n::kMsgPromptNo),
+                       i18n::Message(i18n::kMsgPromptYes)};
+    box.defaultButton = 4;
+    box.defaultAnswer = PressedFlag(4);
+    return box;
 }
 
 }  // namespace
+
+int ActionAnswerOf(int pressed)
+{
+    if (pressed == PressedFlag(4))
+        return kPromptYes;
+    if (pressed == PressedFlag(2))
+        return kPromptYesToAll;
+    if (pressed == PressedFlag(1))
+        return kPromptNoToAll;
+    return kPromptNo;  // No, or the box closed without an answer
+}
 
 ProgramActionEnvironment::ProgramActionEnvironment(engine::EngineCalls& engine, const config::JobSettings& job,
                                                    notify::JobWindow* window, Hooks hooks)
@@ -77,15 +100,17 @@ int ProgramActionEnvironment::Box(const PromptBox& box)
 
 int ProgramActionEnvironment::AskAction(const ActionQuestion& question)
 {
-    return YesNo(question, QuestionMessage(question.action));
+    const PromptBox box = QuestionBox(question, i18n::Message(QuestionMessage(question.action)), true, true);
+    return ActionAnswerOf(Reports().Prompt(box));
 }
 
 int ProgramActionEnvironment::AskWriteProtected(const ActionQuestion& question)
 {
-    // Without prompts the box answers No: a retry nobody chose would repeat for ever.
-    PromptBox box = YesNoQuestion(question.object + "\n" + question.detail, kAnswerNo);
+    PromptBox box = QuestionBox(question, i18n::Message(QuestionMessage(question.action)), false, true);
     box.icon = BoxKind::kWarning;
-    return Reports().Prompt(box) == kAnswerYes ? kPromptYes : kPromptNo;
+    // Without prompts the box answers No: a retry nobody chose would repeat for ever.
+    box.defaultAnswer = PressedFlag(3);
+    return ActionAnswerOf(Reports().Prompt(box));
 }
 
 void ProgramActionEnvironment::RestoreMainWindow()

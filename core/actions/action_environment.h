@@ -1,9 +1,8 @@
 // core/actions/action_environment.h
 // The program's side of the actions for one scan job: restart scheduling,
 // the engine for the cure of a copy, sounds, the prompt routine and the main
-// window. The prompt window with its four answers belongs to the report list;
-// until it is there, a question is a Yes/No box of the prompt routine (Yes to
-// all and No to all are not offered).
+// window. A question is a box of the prompt routine with the buttons Yes, No,
+// Yes to all and No to all.
 // Platform-independent.
 #pragma once
 
@@ -16,6 +15,9 @@
 #include "core/notify/job_window.h"
 
 namespace zorva::actions {
+
+// The answer (PromptAnswer) of the question box's pressed flags.
+int ActionAnswerOf(int pressed);
 
 class ProgramActionEnvironment : public ActionEnvironment {
 public:

@@ -360,7 +360,9 @@ bool ScanActions::AskWriteProtected(const std::string& path, uint32_t cannotMess
     ActionQuestion question;
     question.object = WithoutPeriod(Text(cannotMessage)) + " " + path + ".";
     question.detail = Text(i18n::kMsgDeviceWriteProtected);
-    question.action = config::kActionDelete;
+    question.action = cannotMessage == i18n::kMsgCannotRename ? config::kActionRename
+                      : cannotMessage == i18n::kMsgCannotMove ? config::kActionMove
+                                                              : config::kActionDelete;
     const int answer = environment_.AskWriteProtected(question);
     if (answer == kPromptNoToAll)
         run_.writeProtectedNoToAll = true;

@@ -30,7 +30,7 @@ uint32_t QuestionMessage(int action)
 // buttons Yes, No, Yes to all, No to all (Yes the default); with
 // `toAll` false only Yes and No (the write-protected prompt's No to all is
 // offered by `noToAll`).
-PromptBox QuestionBox(const ActionQuestion& question, const std::string& ask, bool yesToAll, bool noToAll)
+PromptBox Question(const ActionQuestion& question, const std::string& ask, bool yesToAll, bool noToAll)
 {
     PromptBox box;
     box.text = question.object;
@@ -47,6 +47,11 @@ PromptBox QuestionBox(const ActionQuestion& question, const std::string& ask, bo
 }
 
 }  // namespace
+
+PromptBox ActionQuestionBox(const ActionQuestion& question)
+{
+    return Question(question, i18n::Message(QuestionMessage(question.action)), true, true);
+}
 
 int ActionAnswerOf(int pressed)
 {
@@ -100,13 +105,13 @@ int ProgramActionEnvironment::Box(const PromptBox& box)
 
 int ProgramActionEnvironment::AskAction(const ActionQuestion& question)
 {
-    const PromptBox box = QuestionBox(question, i18n::Message(QuestionMessage(question.action)), true, true);
+    const PromptBox box = ActionQuestionBox(question);
     return ActionAnswerOf(Reports().Prompt(box));
 }
 
 int ProgramActionEnvironment::AskWriteProtected(const ActionQuestion& question)
 {
-    PromptBox box = QuestionBox(question, i18n::Message(QuestionMessage(question.action)), false, true);
+    PromptBox box = Question(question, i18n::Message(QuestionMessage(question.action)), false, true);
     box.icon = BoxKind::kWarning;
     // Without prompts the box answers No: a retry nobody chose would repeat for ever.
     box.defaultAnswer = PressedFlag(3);

@@ -16,6 +16,9 @@
 
 namespace zorva::actions {
 
+// The box that asks about an action: the object, the detail, the question
+// ("Delete?"), and Yes (the default), No, Yes to all, No to all.
+PromptBox ActionQuestionBox(const ActionQuestion& question);
 // The answer (PromptAnswer) of the question box's pressed flags.
 int ActionAnswerOf(int pressed);
 

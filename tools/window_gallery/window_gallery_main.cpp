@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "common/prompt.h"
+#include "config/main_settings.h"
+#include "core/actions/action_environment.h"
 #include "ui/about_dialog_win32.h"
 #include "ui/message_box_win32.h"
 #include "ui/splash_window_win32.h"
@@ -111,6 +113,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
     custom.buttonTexts = {"Skip", "Delete", "Cure", "Cure all"};
     custom.defaultButton = 3;
     ShowBox("box-set6-custom", custom);
+    ShowBox("action-question",
+            zorva::actions::ActionQuestionBox({"C:\\Users\\Anna\\Downloads\\setup.exe",
+                                               "C:\\Users\\Anna\\Downloads\\setup.exe infected with EICAR-Test-File",
+                                               zorva::config::kActionDelete}));
     ShowBox("box-internal-error",
             Box(zorva::kButtonSetOk, BoxKind::kError, "",
                 "App: ZorvaGUI v5.0.9\nError:\tInternal error (8)\nFile:\tcore\\startup\\app.cpp\nTime:\tNov 16 "

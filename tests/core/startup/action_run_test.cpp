@@ -122,6 +122,33 @@ TEST_F(ActionRun, DeleteRenameAndMoveActOnTheFileAndCountIt)
     }
 }
 
+TEST_F(ActionRun, EveryDetectionKindTakesTheActionOfItsOwnSetting)
+{
+    const char* const settings[] = {"InfectedFiles", "IncurableFiles", "SuspiciousFiles", "ActionAdware",
+                                    "ActionDialers", "ActionJokes",    "ActionRiskware",  "ActionHacktools"};
+    for (const char* action : {"Delete", "Move"}) {
+        SCOPED_TRACE(action);
+        std::string lines = "MoveFilesTo = " + root + "\\moved\r\n";
+        for (const char* setting : settings)
+            lines += std::string(setting) + " = " + action + "\r\n";
+        Settings(lines);
+        std::vector<std::string> paths;
+        for (const engine_samples::KindSample& sample : engine_samples::KindSamples())
+            paths.push_back(ScanRun::Put(std::string(sample.label) + ".bin", sample.content));
+
+        Scan();
+
+        const std::string text = std::string(action) == "Delete" ? " - deleted" : " - moved";
+        for (size_t i = 0; i < paths.size(); ++i) {
+            EXPECT_FALSE(Exists(paths[i])) << paths[i];
+            const std::string line = LogLineOf(paths[i]);
+            EXPECT_EQ(line.substr(line.size() - text.size()), text) << line;
+        }
+        const std::string counter = std::string(action) == "Delete" ? "Deleted" : "Moved";
+        EXPECT_EQ(Counter(counter), counter + ": " + std::to_string(paths.size()));
+    }
+}
+
 TEST_F(ActionRun, AFileHeldOpenByAnotherProgramIsDeletedAtTheRestart)
 {
     Settings("InfectedFiles = Delete\r\n");

@@ -9,12 +9,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/folder_files_win32.h"
-
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "support/folder_files_win32.h"
 #include "report/fake_log_platform.h"
 #include "report/log_file.h"
 #include "report/log_platform_win32.h"
@@ -22,43 +21,13 @@
 namespace zorva::report {
 namespace {
 
+using test::ReadAll;
+using test::RemoveTree;
+using test::WriteAll;
+
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteAll(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-void RemoveTree(const std::string& path)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((path + "\\*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = found.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            const std::string child = path + "\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(child);
-            else
-                DeleteFileA(child.c_str());
-        } while (FindNextFileA(find, &found));
-        FindClose(find);
-    }
-    RemoveDirectoryA(path.c_str());
-}
 
 using test::FileNamesIn;
 
@@ -108,7 +77,8 @@ TEST_F(LogWin32Test, WritesTheHeaderAndCrLfLinesIntoNewFolders)
     ASSERT_TRUE(GetUserNameA(user, &userLength));
 
     const std::string text = ReadAll(settings.options.fileName);
-    EXPECT_THAT(text, StartsWith("\r\n" + std::string(77, '=') + "\r\nZorva Scanner for Windows v5.00.9 (5.00.9.11160)\r\n"));
+    EXPECT_THAT(text,
+                StartsWith("\r\n" + std::string(77, '=') + "\r\nZorva Scanner for Windows v5.00.9 (5.00.9.11160)\r\n"));
     EXPECT_THAT(text, HasSubstr(std::string(" [") + computer + "][" + user + "]\r\n"));
     EXPECT_THAT(text, HasSubstr("Command line: \"C:\\prog\\zorva32w.exe\" /GO\r\n"));
     EXPECT_THAT(text, HasSubstr("Operating system: Windows "));
@@ -173,7 +143,8 @@ TEST_F(LogWin32Test, NeitherPathOpensThenOneReportEachAndNothingMore)
     log->WriteText("x\n");
     log->WriteText("y\n");
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_THAT(boxes[1], HasSubstr("\r\nDefault path to log-file points to folder.\r\nPlease, check folder: " + folder));
+    EXPECT_THAT(boxes[1],
+                HasSubstr("\r\nDefault path to log-file points to folder.\r\nPlease, check folder: " + folder));
     EXPECT_TRUE(log->OpenFailed());
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/folder_files_win32.h"
 #include "config/command_line/run_flags.h"
 #include "util/file_copy.h"
 #include "i18n/message_table.h"
@@ -20,20 +21,12 @@
 namespace zorva {
 namespace {
 
+using test::ReadAll;
+using test::RemoveTree;
+using test::WriteAll;
+
 constexpr char kSessionManager[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 constexpr char kMemoryManagement[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Memory Management";
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string& path, const std::string& content)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-}
 
 bool Exists(const std::string& path)
 {
@@ -51,8 +44,7 @@ std::vector<std::string> ReadMultiString(const char* keyPath, const char* value)
     DWORD type = 0;
     if (RegQueryValueExA(key, value, nullptr, &type, nullptr, &length) == ERROR_SUCCESS && length > 0) {
         std::string data(length, '\0');
-        if (RegQueryValueExA(key, value, nullptr, &type, reinterpret_cast<BYTE*>(&data[0]), &length) ==
-            ERROR_SUCCESS) {
+        if (RegQueryValueExA(key, value, nullptr, &type, reinterpret_cast<BYTE*>(&data[0]), &length) == ERROR_SUCCESS) {
             // Each string, empty ones included: a deletion's target is "".
             size_t at = 0;
             while (at < length) {
@@ -104,27 +96,6 @@ protected:
         RemoveTree(folder);
         config::ResetRunFlags();
         restart::ResetRestartNeededFlag();
-    }
-    static void RemoveTree(const std::string& path)
-    {
-        WIN32_FIND_DATAA found;
-        HANDLE find = FindFirstFileA((path + "\\*").c_str(), &found);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                const std::string name = found.cFileName;
-                if (name == "." || name == "..")
-                    continue;
-                const std::string full = path + "\\" + name;
-                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                    RemoveTree(full);
-                } else {
-                    SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-                    DeleteFileA(full.c_str());
-                }
-            } while (FindNextFileA(find, &found));
-            FindClose(find);
-        }
-        RemoveDirectoryA(path.c_str());
     }
     std::string Path(const std::string& name) const { return folder + "\\" + name; }
 
@@ -208,8 +179,8 @@ public:
     bool CreateEmptyFile(const std::string& path) override { return real_.CreateEmptyFile(path); }
     std::string ToOem(const std::string& text) override { return real_.ToOem(text); }
     std::string WindowsFolder() override { return windows_; }
-    bool EditMappedFile(const std::string& path, size_t extra,
-                        size_t (*edit)(char*, size_t, size_t, const void*), const void* context) override
+    bool EditMappedFile(const std::string& path, size_t extra, size_t (*edit)(char*, size_t, size_t, const void*),
+                        const void* context) override
     {
         return real_.EditMappedFile(path, extra, edit, context);
     }
@@ -263,8 +234,7 @@ TEST_F(RestartWin9x, RenameToAMissingFileCreatesItForItsShortName)
 TEST_F(Folder, PagingFilesComeFromTheRegistryValue)
 {
     const std::vector<std::string> before = ReadMultiString(kMemoryManagement, "PagingFiles");
-    WriteMultiString(kMemoryManagement, "PagingFiles",
-                     {"C:\\pagefile.sys 1024 2048", "D:\\swap\\page.sys 0 0"});
+    WriteMultiString(kMemoryManagement, "PagingFiles", {"C:\\pagefile.sys 1024 2048", "D:\\swap\\page.sys 0 0"});
     EXPECT_TRUE(startup_services::CollectPagingFiles(VER_PLATFORM_WIN32_NT));
     WriteMultiString(kMemoryManagement, "PagingFiles", before);
     EXPECT_TRUE(startup_services::IsPagingFile("c:\\PAGEFILE.SYS"));
@@ -282,9 +252,8 @@ TEST_F(Folder, CopyReadsASourceHeldWithoutReadSharing)
     WriteAll(source, content);
     // Held open for writing: an open that shares only reading is refused,
     // the second attempt with read, write and delete sharing succeeds.
-    HANDLE holder =
-        CreateFileA(source.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE holder = CreateFileA(source.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     test::RecordingSink sink;
     EXPECT_TRUE(zorva::CopyFileThroughMapping(source.c_str(), Path("copy.bin").c_str(), false));
@@ -299,11 +268,9 @@ TEST_F(Folder, CopyCreatesMissingFoldersAndCopiesEmptyFiles)
     WriteAll(Path("a.txt"), "hello");
     WriteAll(Path("empty.txt"), "");
     test::RecordingSink sink;
-    EXPECT_TRUE(
-        zorva::CopyFileThroughMapping(Path("a.txt").c_str(), Path("new\\deeper\\a.txt").c_str(), false));
+    EXPECT_TRUE(zorva::CopyFileThroughMapping(Path("a.txt").c_str(), Path("new\\deeper\\a.txt").c_str(), false));
     EXPECT_EQ(ReadAll(Path("new\\deeper\\a.txt")), "hello");
-    EXPECT_TRUE(
-        zorva::CopyFileThroughMapping(Path("empty.txt").c_str(), Path("new\\empty.txt").c_str(), false));
+    EXPECT_TRUE(zorva::CopyFileThroughMapping(Path("empty.txt").c_str(), Path("new\\empty.txt").c_str(), false));
     EXPECT_TRUE(Exists(Path("new\\empty.txt")));
     EXPECT_EQ(sink.log, "");
 }
@@ -325,8 +292,7 @@ TEST_F(Folder, CopyFailuresEachLogTheirLine)
 
     // A folder cannot be created below a file.
     sink.log.clear();
-    EXPECT_FALSE(
-        zorva::CopyFileThroughMapping(Path("a.txt").c_str(), Path("b.txt\\sub\\c.txt").c_str(), false));
+    EXPECT_FALSE(zorva::CopyFileThroughMapping(Path("a.txt").c_str(), Path("b.txt\\sub\\c.txt").c_str(), false));
     EXPECT_EQ(sink.log, "Error create directory to copy\n");
 }
 
@@ -339,8 +305,8 @@ TEST_F(Folder, CopyListCopiesEachListedFileIntoTheQuarantine)
     startup_services::CopyListedFiles(Path("list.txt"), Path("Quarantine"));
     EXPECT_EQ(ReadAll(Path("Quarantine\\a.exe.zvq")), "aaa");
     EXPECT_EQ(ReadAll(Path("Quarantine\\b.dll.zvq")), "bbb");
-    EXPECT_EQ(sink.log, "Copy " + Path("a.exe") + " to " + Path("Quarantine\\a.exe.zvq") + " - OK\n" +
-                            "Copy " + Path("b.dll") + " to " + Path("Quarantine\\b.dll.zvq") + " - OK\n");
+    EXPECT_EQ(sink.log, "Copy " + Path("a.exe") + " to " + Path("Quarantine\\a.exe.zvq") + " - OK\n" + "Copy " +
+                            Path("b.dll") + " to " + Path("Quarantine\\b.dll.zvq") + " - OK\n");
 }
 
 TEST_F(Folder, TheSwapFileRequestNeedsTheWin9xDevice)

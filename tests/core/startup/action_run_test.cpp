@@ -28,7 +28,7 @@ protected:
     // The settings file: `lines` after the [Windows] header.
     void Settings(const std::string& lines)
     {
-        zorva::test::WriteFile(program + "\\zorva32.ini", "[Windows]\r\n" + lines);
+        zorva::test::WriteAll(program + "\\zorva32.ini", "[Windows]\r\n" + lines);
     }
 
     std::string Put(const std::string& name, const std::string& content)
@@ -64,12 +64,12 @@ TEST_F(ActionRun, CureRestoresWhatCanBeCuredAndSaysWhatHappenedToEachFile)
     Scan();
 
     EXPECT_EQ(LogLineOf(curable), curable + " infected with Test.Infected.A - cured");
-    EXPECT_EQ(zorva::test::ReadWholeFile(curable), AsText(engine_samples::CleanFileA()));
+    EXPECT_EQ(zorva::test::ReadAll(curable), AsText(engine_samples::CleanFileA()));
     EXPECT_EQ(LogLineOf(deletable), deletable + " infected with Test.Deletable.C - deleted");
     EXPECT_FALSE(Exists(deletable));
     EXPECT_EQ(LogLineOf(incurable), incurable + " infected with EICAR-Test-File - incurable");
-    EXPECT_EQ(zorva::test::ReadWholeFile(incurable), AsText(engine_samples::EicarFile()));
-    EXPECT_EQ(zorva::test::ReadWholeFile(clean), "nothing to see");
+    EXPECT_EQ(zorva::test::ReadAll(incurable), AsText(engine_samples::EicarFile()));
+    EXPECT_EQ(zorva::test::ReadAll(clean), "nothing to see");
     EXPECT_EQ(Counter("Cured"), "Cured: 1");
     EXPECT_EQ(Counter("Deleted"), "Deleted: 1");
 }
@@ -92,7 +92,7 @@ TEST_F(ActionRun, DeleteRenameAndMoveActOnTheFileAndCountIt)
         const std::string quarantine = root + "\\quarantine";
         zorva::test::RemoveTree(quarantine);
         ASSERT_TRUE(CreateDirectoryA(quarantine.c_str(), nullptr));
-        zorva::test::WriteFile(quarantine + "\\a.exe", "was here before");
+        zorva::test::WriteAll(quarantine + "\\a.exe", "was here before");
         Settings(std::string(c.setting) + "MoveFilesTo = " + quarantine + "\r\n");
         const std::string a = Put("a.exe", eicar);
         const std::string y = Put("y.com", eicar);
@@ -106,17 +106,17 @@ TEST_F(ActionRun, DeleteRenameAndMoveActOnTheFileAndCountIt)
         EXPECT_FALSE(Exists(a));
         EXPECT_FALSE(Exists(y));
         EXPECT_TRUE(Exists(clean));
-        EXPECT_EQ(zorva::test::ReadWholeFile(quarantine + "\\a.exe"), "was here before");
+        EXPECT_EQ(zorva::test::ReadAll(quarantine + "\\a.exe"), "was here before");
         if (std::string(c.text) == "- renamed") {
-            EXPECT_EQ(zorva::test::ReadWholeFile(tree + "\\a.#xe"), eicar);
-            EXPECT_EQ(zorva::test::ReadWholeFile(tree + "\\y.#om"), eicar);
+            EXPECT_EQ(zorva::test::ReadAll(tree + "\\a.#xe"), eicar);
+            EXPECT_EQ(zorva::test::ReadAll(tree + "\\y.#om"), eicar);
             DeleteFileA((tree + "\\a.#xe").c_str());
             DeleteFileA((tree + "\\y.#om").c_str());
         }
         if (std::string(c.text) == "- moved") {
-            EXPECT_EQ(zorva::test::ReadWholeFile(quarantine + "\\a______0.exe"), eicar);
-            EXPECT_EQ(zorva::test::ReadWholeFile(quarantine + "\\y.com"), eicar);
-            EXPECT_EQ(zorva::test::ReadWholeFile(quarantine + "\\descript.ion"),
+            EXPECT_EQ(zorva::test::ReadAll(quarantine + "\\a______0.exe"), eicar);
+            EXPECT_EQ(zorva::test::ReadAll(quarantine + "\\y.com"), eicar);
+            EXPECT_EQ(zorva::test::ReadAll(quarantine + "\\descript.ion"),
                       "a______0.exe " + a + "\r\n" + "y.com        " + y + "\r\n");
         }
     }
@@ -160,7 +160,7 @@ TEST_F(ActionRun, AFileHeldOpenByAnotherProgramIsDeletedAtTheRestart)
         RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSessionManager, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
         ERROR_SUCCESS);
     const std::string other = root + "\\other.tmp";
-    zorva::test::WriteFile(other, "other");
+    zorva::test::WriteAll(other, "other");
     const std::string otherEntry = "\\??\\" + other + std::string(1, '\0') + std::string(1, '\0');
     const std::string otherValue = otherEntry + std::string(1, '\0');
     ASSERT_EQ(RegSetValueExA(key, kPendingRenames, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(otherValue.data()),

@@ -40,16 +40,16 @@ protected:
         if (found.size() != 1)
             return std::string();
         EXPECT_TRUE(std::regex_match(found[0], std::regex(prefix + "[0-9a-f]{5}\\.alr"))) << found[0];
-        return zorva::test::ReadWholeFile(folder + "\\" + found[0]);
+        return zorva::test::ReadAll(folder + "\\" + found[0]);
     }
 };
 
 TEST_F(AlertRun, AScanDropsAVersionADetectionAndAStatisticsAlert)
 {
-    zorva::test::WriteFile(program + "\\zorva32.ini", "[Windows]\r\nAlertPath = alerts\r\nInfectedFiles = Report\r\n");
+    zorva::test::WriteAll(program + "\\zorva32.ini", "[Windows]\r\nAlertPath = alerts\r\nInfectedFiles = Report\r\n");
     const std::string eicar = tree + "\\eicar.com";
     const engine_samples::Bytes bytes = engine_samples::EicarFile();
-    zorva::test::WriteFile(eicar, std::string(bytes.begin(), bytes.end()));
+    zorva::test::WriteAll(eicar, std::string(bytes.begin(), bytes.end()));
 
     const DWORD exitCode = Run("/GO /QU /ST /TM- /TS- \"" + tree + "\"");
     EXPECT_EQ(exitCode, 0x1u) << log;
@@ -99,10 +99,10 @@ TEST_F(AlertRun, AScanDropsAVersionADetectionAndAStatisticsAlert)
 
 TEST_F(AlertRun, TheDetectionAlertCarriesTheActionThatWasTaken)
 {
-    zorva::test::WriteFile(program + "\\zorva32.ini", "[Windows]\r\nAlertPath = alerts\r\nInfectedFiles = Delete\r\n");
+    zorva::test::WriteAll(program + "\\zorva32.ini", "[Windows]\r\nAlertPath = alerts\r\nInfectedFiles = Delete\r\n");
     const std::string eicar = tree + "\\eicar.com";
     const engine_samples::Bytes bytes = engine_samples::EicarFile();
-    zorva::test::WriteFile(eicar, std::string(bytes.begin(), bytes.end()));
+    zorva::test::WriteAll(eicar, std::string(bytes.begin(), bytes.end()));
 
     Run("/GO /QU /ST /TM- /TS- \"" + tree + "\"");
 

@@ -45,8 +45,8 @@ protected:
         ScanRun::SetUp();
         if (!IsAFullDisk(kFullDisk))
             GTEST_SKIP() << kFullDisk << " is no full disk here";
-        zorva::test::WriteFile(program + "\\zorva32.ini", std::string("[Windows]\r\nInfectedFiles = Report\r\n") +
-                                                              "LogFileName = " + kFullDisk + "\r\n");
+        zorva::test::WriteAll(program + "\\zorva32.ini", std::string("[Windows]\r\nInfectedFiles = Report\r\n") +
+                                                             "LogFileName = " + kFullDisk + "\r\n");
         Put("clean.txt", engine_samples::FromText("nothing to see here"));
     }
 };

@@ -13,61 +13,13 @@
 #include <string>
 
 #include "support/build_paths.h"
+#include "support/folder_files_win32.h"
 
 namespace zorva::test {
 
 inline std::string BinaryPath(const std::string& name)
 {
     return BuildTreePath("bin/" + name);
-}
-
-inline void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string ReadWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// A path of the test's folders as the wide calls take it.
-inline std::wstring Wide(const std::string& text)
-{
-    const int count = MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(count), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), wide.data(), count);
-    return wide;
-}
-
-// Removes a folder with everything below it. The "\\?\" form reaches names
-// the platform would otherwise trim (a name ending in a dot or a blank).
-inline void RemoveTreeW(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            const std::wstring path = folder + L"\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTreeW(path);
-            } else {
-                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(path.c_str());
-            }
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryW(folder.c_str());
-}
-
-inline void RemoveTree(const std::string& folder)
-{
-    RemoveTreeW(L"\\\\?\\" + Wide(folder));
 }
 
 class ProgramRun : public ::testing::Test {
@@ -155,7 +107,7 @@ protected:
         GetExitCodeProcess(process.hProcess, &code);
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
-        log = ReadWholeFile(profile + "\\Zorvalab\\zorva32w.log");
+        log = ReadAll(profile + "\\Zorvalab\\zorva32w.log");
         return code;
     }
 

@@ -42,7 +42,7 @@ std::string Joined(const std::vector<std::string>& lines)
 
 TEST_F(ScanRun, ANameEndingInADotOrABlankIsScannedAsItselfBesideItsTrimmedTwin)
 {
-    zorva::test::WriteFile(program + "\\zorva32.ini", kLogScannedIni);
+    zorva::test::WriteAll(program + "\\zorva32.ini", kLogScannedIni);
     const Bytes eicar = engine_samples::EicarFile();
     const Bytes clean = engine_samples::FromText("nothing to see here");
     struct Pair {
@@ -75,7 +75,7 @@ TEST_F(ScanRun, ANameEndingInADotOrABlankIsScannedAsItselfBesideItsTrimmedTwin)
 
 TEST_F(ScanRun, TheCureOfANameEndingInADotIsWrittenToThatFileNotToItsTwin)
 {
-    zorva::test::WriteFile(program + "\\zorva32.ini", "[Windows]\r\nInfectedFiles = Cure\r\n");
+    zorva::test::WriteAll(program + "\\zorva32.ini", "[Windows]\r\nInfectedFiles = Cure\r\n");
     const Bytes twin = engine_samples::FromText("the twin stays as it is");
     const std::string infected = PutExact(L"cure.com.", engine_samples::InfectedFileA());
     PutExact(L"cure.com", twin);
@@ -94,8 +94,8 @@ TEST_F(ScanRun, DeleteAndMoveOfANameEndingInADotActOnThatFileNotOnItsTwin)
     for (const char* action : {"Delete", "Move"}) {
         SCOPED_TRACE(action);
         const std::string quarantine = root + "\\quarantine";
-        zorva::test::WriteFile(program + "\\zorva32.ini", std::string("[Windows]\r\nInfectedFiles = ") + action +
-                                                              "\r\nMoveFilesTo = " + quarantine + "\r\n");
+        zorva::test::WriteAll(program + "\\zorva32.ini", std::string("[Windows]\r\nInfectedFiles = ") + action +
+                                                             "\r\nMoveFilesTo = " + quarantine + "\r\n");
         PutExact(L"act.com.", engine_samples::EicarFile());
         PutExact(L"act.com", twin);
 
@@ -110,7 +110,7 @@ TEST_F(ScanRun, NamesAreLoggedAsTheUserReadsThemAsFarAsTheLogsCodePageAllows)
 {
     if (GetACP() != 1252 || GetOEMCP() != 437)
         GTEST_SKIP() << "the expected lines are written for the code pages 1252 and 437";
-    zorva::test::WriteFile(program + "\\zorva32.ini", kLogScannedIni);
+    zorva::test::WriteAll(program + "\\zorva32.ini", kLogScannedIni);
     const Bytes eicar = engine_samples::EicarFile();
     const Bytes clean = engine_samples::FromText("nothing to see here");
     // "é" is a character of the ANSI code page: the long name is logged.

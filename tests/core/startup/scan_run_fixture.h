@@ -30,7 +30,7 @@ protected:
         CopyBuilt("zorva32.dll");
         CopyBuilt("zorva.vdb");
         CopyBuilt("zorva-addon1.vdb");
-        WriteFile(program + "\\zorva32.ini", kReportEverythingIni);
+        WriteAll(program + "\\zorva32.ini", kReportEverythingIni);
         tree = root + "\\tree";
         ASSERT_TRUE(CreateDirectoryA(tree.c_str(), nullptr));
     }
@@ -40,7 +40,7 @@ protected:
         const std::string path = tree + "\\" + relative;
         const size_t slash = path.rfind('\\');
         CreateDirectoryA(path.substr(0, slash).c_str(), nullptr);
-        WriteFile(path, std::string(content.begin(), content.end()));
+        WriteAll(path, std::string(content.begin(), content.end()));
         return path;
     }
 

@@ -203,8 +203,8 @@ TEST_F(ScanRun, WithCureOnTheControllerHearsWhatWasCuredAndDeleted)
 {
     ASSERT_TRUE(
         CopyFileA(zorva::test::BinaryPath("zorvactl.exe").c_str(), (program + "\\zorvactl.exe").c_str(), FALSE));
-    zorva::test::WriteFile(program + "\\zorva32.ini",
-                           "[Windows]\r\nInfectedFiles = Cure\r\nIncurableFiles = Report\r\n");
+    zorva::test::WriteAll(program + "\\zorva32.ini",
+                          "[Windows]\r\nInfectedFiles = Cure\r\nIncurableFiles = Report\r\n");
     Put("curable.bin", engine_samples::InfectedFileA());
     Put("deletable.bin", engine_samples::FromText("header ZRV-TEST-DELETE-C trailer"));
     Put("eicar.com", engine_samples::EicarFile());

@@ -14,7 +14,7 @@
 
 namespace {
 
-using zorva::test::WriteFile;
+using zorva::test::WriteAll;
 
 class StartUpRun : public zorva::test::ProgramRun {};
 
@@ -23,7 +23,7 @@ TEST_F(StartUpRun, LoadsTheEngineAndTheDatabasesAndLogsTheirVersionsAndCounts)
     CopyBuilt("zorva32.dll");
     CopyBuilt("zorva.vdb");
     CopyBuilt("zorva-addon1.vdb");
-    WriteFile(program + "\\notes.txt", "not a database");
+    WriteAll(program + "\\notes.txt", "not a database");
     EXPECT_EQ(Run("/GO"), 0u);
     EXPECT_TRUE(LogHas("Engine version: 1.00 (")) << log;
     EXPECT_TRUE(LogHas("Engine API version: 2.")) << log;
@@ -42,7 +42,7 @@ TEST_F(StartUpRun, ARandomDatabaseFileIsSkippedSilently)
     std::string noise(4096, '\0');
     for (size_t i = 0; i < noise.size(); ++i)
         noise[i] = static_cast<char>((i * 2654435761u) >> 13);
-    WriteFile(program + "\\random.vdb", noise);
+    WriteAll(program + "\\random.vdb", noise);
     EXPECT_EQ(Run("/GO"), 0u);
     EXPECT_TRUE(LogHas("zorva.vdb - ")) << log;
     EXPECT_FALSE(LogHas("random.vdb")) << log;
@@ -65,7 +65,7 @@ TEST_F(StartUpRun, AnEngineThatCannotBeLoadedEndsTheRunWithItsMessage)
         DeleteFileA((program + "\\zorva32.dll").c_str());
         DeleteFileA((profile + "\\Zorvalab\\zorva32w.log").c_str());
         if (c.present)
-            WriteFile(program + "\\zorva32.dll", c.engineBytes);
+            WriteAll(program + "\\zorva32.dll", c.engineBytes);
         CopyBuilt("zorva.vdb");
         EXPECT_EQ(Run("/GO"), 0x20u) << c.name << ": nothing could be examined";
         EXPECT_TRUE(LogHas("Cannot load engine\r\n")) << c.name << ": " << log;
@@ -96,7 +96,7 @@ TEST_F(StartUpRun, ARunWithObjectsToScanEndsAfterItsJobWithTheSessionStatistics)
 {
     CopyBuilt("zorva32.dll");
     CopyBuilt("zorva.vdb");
-    WriteFile(program + "\\sample.txt", "nothing to find here");
+    WriteAll(program + "\\sample.txt", "nothing to find here");
     EXPECT_EQ(Run("/GO /QU \"" + program + "\\sample.txt\""), 0u);
     EXPECT_TRUE(LogHas("Total virus records: ")) << log;
     EXPECT_TRUE(LogHas("Total session statistics")) << log;
@@ -108,7 +108,7 @@ TEST_F(StartUpRun, TheIniFileNamesAnEngineFolderAndWhereTheDatabasesAre)
     CopyBuilt("zorva32.dll", "engine");
     CopyBuilt("zorva.vdb", "engine");
     CopyBuilt("zorva-addon1.vdb");  // beside the program, where the mask does not look
-    WriteFile(program + "\\zorva32.ini", "[Common]\r\nEnginePath=engine\r\nVirusBase=engine\\*.vdb\r\n");
+    WriteAll(program + "\\zorva32.ini", "[Common]\r\nEnginePath=engine\r\nVirusBase=engine\\*.vdb\r\n");
     EXPECT_EQ(Run("/GO"), 0u);
     EXPECT_TRUE(LogHas("Engine version: 1.00 (")) << log;
     EXPECT_TRUE(LogHas("\\engine\\zorva.vdb - ")) << log;

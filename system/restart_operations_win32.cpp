@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "util/platform_files_win32.h"
 #include "common/report_sink.h"
 #include "config/command_line/run_flags.h"
 #include "system/restart_operations.h"
@@ -14,12 +15,7 @@ namespace {
 
 class Win32RestartPlatform : public RestartPlatform {
 public:
-    bool IsNtFamily() override
-    {
-        OSVERSIONINFOA version{};
-        version.dwOSVersionInfoSize = sizeof version;
-        return GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT;
-    }
+    bool IsNtFamily() override { return zorva::IsNtFamily(); }
     uint32_t DriveType(const std::string& root) override
     {
         return GetDriveTypeA(root.empty() ? nullptr : root.c_str());
@@ -39,8 +35,8 @@ public:
     }
     bool CreateEmptyFile(const std::string& path) override
     {
-        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file =
+            CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE)
             return false;
         CloseHandle(file);
@@ -59,8 +55,8 @@ public:
         const UINT length = GetWindowsDirectoryA(buffer, MAX_PATH);
         return length == 0 || length >= MAX_PATH ? std::string() : std::string(buffer, length);
     }
-    bool EditMappedFile(const std::string& path, size_t extra,
-                        size_t (*edit)(char*, size_t, size_t, const void*), const void* context) override
+    bool EditMappedFile(const std::string& path, size_t extra, size_t (*edit)(char*, size_t, size_t, const void*),
+                        const void* context) override
     {
         HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                   FILE_FLAG_SEQUENTIAL_SCAN, nullptr);

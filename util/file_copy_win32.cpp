@@ -7,6 +7,7 @@
 #include <new>
 
 #include "util/file_copy.h"
+#include "util/platform_files_win32.h"
 #include "i18n/message_format.h"
 #include "i18n/message_ids.h"
 #include "common/report_sink.h"
@@ -55,9 +56,8 @@ bool CopyFileThroughMapping(const char* source, const char* target, bool failIfE
     from.value = CreateFileA(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                              FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (from.value == INVALID_HANDLE_VALUE)
-        from.value =
-            CreateFileA(source, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        from.value = CreateFileA(source, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (from.value == INVALID_HANDLE_VALUE) {
         LogFormat(i18n::MessageFormat(i18n::kMsgCopyErrorOpen), static_cast<int>(GetLastError()));
         Reports().LogText("\n");
@@ -96,9 +96,7 @@ bool CopyFileThroughMapping(const char* source, const char* target, bool failIfE
         return false;
     }
 
-    OSVERSIONINFOA version{};
-    version.dwOSVersionInfoSize = sizeof version;
-    const bool nt = GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT;
+    const bool nt = IsNtFamily();
     Handle to;
     to.value = CreateFileA(target, GENERIC_WRITE, 0, nullptr, failIfExists ? CREATE_NEW : CREATE_ALWAYS,
                            FILE_ATTRIBUTE_ARCHIVE, nt ? from.value : nullptr);

@@ -6,6 +6,7 @@
 #include "common/path_rules.h"
 #include "core/engine/engine_service_shield_win32.h"
 #include "util/file_copy.h"
+#include "util/platform_files_win32.h"
 #include "util/scoped_handle_win32.h"
 #include "util/verbatim_path.h"
 
@@ -19,13 +20,6 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 std::string Exact(const std::string& path)
 {
     return ExactPlatformPath(path);
-}
-
-bool IsNtFamily()
-{
-    OSVERSIONINFOA version{};
-    version.dwOSVersionInfoSize = sizeof version;
-    return GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT;
 }
 
 bool IdentityOf(HANDLE file, FileIdentity* identity)
@@ -85,16 +79,7 @@ bool Win32ActionFiles::IdentifyOpenFile(void* handle, FileIdentity* identity)
 
 bool Win32ActionFiles::Exists(const std::string& path)
 {
-    // On NT an open without access sees a file whose deletion is pending;
-    // an attribute query may not.
-    if (!IsNtFamily())
-        return GetFileAttributesA(Exact(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-    ScopedHandle file(
-        CreateFileA(Exact(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (file.IsOpen())
-        return true;
-    const DWORD error = GetLastError();
-    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_INVALID_NAME;
+    return FileStillExists(Exact(path).c_str());
 }
 
 bool Win32ActionFiles::IsFolder(const std::string& path)

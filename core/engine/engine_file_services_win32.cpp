@@ -4,6 +4,8 @@
 // file object of ours; a name pointer only when it is neither 0 nor -1.
 #include "core/engine/engine_file_services_win32.h"
 
+#include "util/platform_files_win32.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -96,13 +98,6 @@ void Destroy(FileObject* file)
     delete file;
 }
 
-bool IsNtFamily()
-{
-    OSVERSIONINFOA version{};
-    version.dwOSVersionInfoSize = sizeof version;
-    return GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT;
-}
-
 void EnablePrivilege(HANDLE token, const char* name)
 {
     TOKEN_PRIVILEGES privileges{};
@@ -133,23 +128,23 @@ FileObject* OpenWithFallbacks(const char* path, int32_t mode)
     if (IsNtFamily())
         EnableBackupPrivilegesOnce();
     const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN;
-    HANDLE handle = CreateFileA(path, kAccess[mode], FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, flags, nullptr);
+    HANDLE handle =
+        CreateFileA(path, kAccess[mode], FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         const DWORD attributes = GetFileAttributesA(path);
         EngineServiceHooks& hooks = ServiceHooks();
         if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
             (attributes & FILE_ATTRIBUTE_ENCRYPTED) != 0 && hooks.impersonateFileOwner(path)) {
-            handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 OPEN_EXISTING, flags, nullptr);
+            handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, flags,
+                                 nullptr);
             hooks.stopImpersonation();
         } else {
             // Another program may hold the file open for deleting or renaming:
             // ask for the access of every mode and share everything with it.
-            handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, flags, nullptr);
+            handle =
+                CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, flags, nullptr);
         }
     }
     return Wrap(handle, path);
@@ -174,10 +169,9 @@ int32_t ZORVA_CDECL ServiceCreateFile(int32_t, uint32_t name)
     const char* path = Name(name);
     if (path == nullptr)
         return -1;
-    FileObject* file =
-        Wrap(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS, nullptr),
-             path);
+    FileObject* file = Wrap(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS, nullptr),
+                            path);
     return file != nullptr ? Word(file) : -1;
 }
 
@@ -319,8 +313,8 @@ bool IsDriverInWindowsFolder(const char* path)
     const UINT length = GetWindowsDirectoryA(windows, MAX_PATH);
     if (length == 0 || length >= MAX_PATH || !PathContainsFolder(path, std::string(windows, length)))
         return false;
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     uint8_t head[kDriverTestHeadLength];
@@ -330,18 +324,6 @@ bool IsDriverInWindowsFolder(const char* path)
                         IsDriverImage(head, done, static_cast<uint64_t>(size.QuadPart));
     CloseHandle(file);
     return driver;
-}
-
-bool StillExists(const char* path)
-{
-    if (!IsNtFamily())
-        return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
-    HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND;
-    CloseHandle(file);
-    return true;
 }
 
 int32_t ZORVA_CDECL ServiceDelete(int32_t, uint32_t name)
@@ -355,9 +337,8 @@ int32_t ZORVA_CDECL ServiceDelete(int32_t, uint32_t name)
     SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
     // Discard the content first: if the file cannot be deleted now, at least
     // the detected code is gone until the restart removes the file.
-    HANDLE truncated =
-        g_shield->Create(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+    HANDLE truncated = g_shield->Create(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
     if (truncated != INVALID_HANDLE_VALUE)
         CloseHandle(truncated);
     DropCurrentFor(path);
@@ -370,7 +351,7 @@ int32_t ZORVA_CDECL ServiceDelete(int32_t, uint32_t name)
         error = deleted ? 0 : GetLastError();
     }
     g_lastServiceError = error;
-    if (!deleted || StillExists(path))
+    if (!deleted || FileStillExists(path))
         return hooks.scheduleAtRestart(path, std::string()) ? 0 : -1;
     return 0;
 }
@@ -443,8 +424,7 @@ int32_t ZORVA_CDECL ServiceTemporaryFile(int32_t, uint32_t nameOut)
     if (file == -1)
         return -1;
     std::memcpy(out, name.c_str(), name.size() + 1);
-    PylonFilesExcluder::Instance().Add(reinterpret_cast<uintptr_t>(HandleOf(static_cast<uint32_t>(file))),
-                                       name);
+    PylonFilesExcluder::Instance().Add(reinterpret_cast<uintptr_t>(HandleOf(static_cast<uint32_t>(file))), name);
     return file;
 }
 

@@ -30,6 +30,8 @@ public:
     virtual ~JobLock() = default;
     // Waits until the lock is free and takes it.
     virtual void Take() = 0;
+    // Takes the lock only when it is free at once.
+    virtual bool TryTake() = 0;
     virtual void Release() = 0;
 };
 

@@ -35,6 +35,7 @@ public:
             CloseHandle(handle_);
     }
     void Take() override { WaitForSingleObject(handle_, INFINITE); }
+    bool TryTake() override { return WaitForSingleObject(handle_, 0) == WAIT_OBJECT_0; }
     void Release() override { ReleaseSemaphore(handle_, 1, nullptr); }
 
 private:

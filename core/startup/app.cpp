@@ -33,6 +33,7 @@
 #include "config/process_settings.h"
 #include "config/settings_lifecycle.h"
 #include "config/settings_paths.h"
+#include "config/window_layout_values.h"
 #include "i18n/help_file.h"
 #include "system/restart_operations.h"
 #include "system/startup_services.h"
@@ -188,13 +189,19 @@ bool CZorva32wApp::StartJobControl()
         ReportLostLogLines();
     };
     jobHooks.traceSteps = config::RunFlags().debugLevel != 0;
-    if (!standIn_.Create(jobHooks, true)) {
-        ZORVA_INTERNAL_ERROR(Message(i18n::kMsgInternalError), GetLastError());
-        return false;
+    // A hidden run (ST) has no main window: a hidden stand-in answers job
+    // control, and no status text is sent across threads for every file.
+    notify::JobWindow* window = nullptr;
+    if (!config::RunFlags().hidden && CreateMainWindow()) {
+        window = frame_->Notifier();
+    } else {
+        if (!standIn_.Create(jobHooks, true)) {
+            ZORVA_INTERNAL_ERROR(Message(i18n::kMsgInternalError), GetLastError());
+            return false;
+        }
+        notifier_ = std::make_unique<notify::WindowJobNotifier>(standIn_.Handle(), standIn_.Handle(), nullptr);
+        window = notifier_.get();
     }
-    // The stand-in has no status bar: texts that nobody could see are not
-    // sent across threads for every scanned file.
-    notifier_ = std::make_unique<notify::WindowJobNotifier>(standIn_.Handle(), standIn_.Handle(), nullptr);
     tempFiles_ = std::make_unique<jobs::Win32TempFileSystem>(platformKind_ == engine::kPlatformWinNT);
     jobs::JobServices services;
     services.databasesLoaded = [] { return engine::LoadedRecordTotal(engine::TheEngine().databases) > 0; };
@@ -210,7 +217,13 @@ bool CZorva32wApp::StartJobControl()
         Reports().LogText(std::string(Message(i18n::kMsgCannotScanMemory)) + "\n");
         return -1;
     };
-    taskThread_ = std::make_unique<jobs::ZorvaTaskThread>(&taskPlatform_, notifier_.get(), &scanObjects_, services,
+    services.checkBattery = [] {
+        config::WindowLayoutValues layout;
+        config::ReadWindowLayoutValues(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), &layout);
+        return layout.CheckBattery != 0;
+    };
+    jobWindow_ = window;
+    taskThread_ = std::make_unique<jobs::ZorvaTaskThread>(&taskPlatform_, window, &scanObjects_, services,
                                                           tempFiles_.get(), location_.folder, anotherInstance_);
     // The engine asks between its reads whether the scan job was stopped.
     engine::ServiceHooks().stopRequested = [this] { return taskThread_->StopRequested(); };
@@ -246,7 +259,7 @@ void CZorva32wApp::RunScanJob(const std::vector<std::string>& objects, const job
     actionHooks.sleep = [](uint32_t milliseconds) { ::Sleep(milliseconds); };
     actionHooks.playSound = [this](actions::ActionSound sound) { PlayEventSound(static_cast<int>(sound)); };
     actionHooks.internalError = [](const std::string& text) { ZORVA_INTERNAL_ERROR(text.c_str(), 0); };
-    actions::ProgramActionEnvironment actionEnvironment(engine, job, notifier_.get(), actionHooks);
+    actions::ProgramActionEnvironment actionEnvironment(engine, job, jobWindow_, actionHooks);
     actions::Win32ActionFiles actionFiles;
     actions::ScanActions actions(zorva::TheScanCounters(), {&job, &actionFiles, &actionEnvironment, &actionRun_});
     scan::Win32ScanFileSystem files(&engine);
@@ -254,10 +267,10 @@ void CZorva32wApp::RunScanJob(const std::vector<std::string>& objects, const job
     parts.engine = &engine;
     parts.actions = &actions;
     parts.files = &files;
-    parts.window = notifier_.get();
+    parts.window = jobWindow_;
     // The job's reporting channels: one sink each, every object in this order.
     parts.sinks.push_back(std::make_unique<scan::LogOutcomeSink>());
-    parts.sinks.push_back(std::make_unique<scan::WindowOutcomeSink>(*notifier_, zorva::TheScanCounters()));
+    parts.sinks.push_back(std::make_unique<scan::WindowOutcomeSink>(*jobWindow_, zorva::TheScanCounters()));
     parts.sinks.push_back(std::make_unique<scan::ControllerOutcomeSink>(notify::Controller()));
     parts.sinks.push_back(std::make_unique<scan::AlertOutcomeSink>());
     parts.prompt = [](const PromptBox& box) { return Reports().Prompt(box); };
@@ -280,9 +293,13 @@ void CZorva32wApp::RequestStartUpJobs()
         requests |= jobs::kRequestStartup;
     if (!scanObjects_.Empty())
         requests |= jobs::kRequestScan;
-    // Without a main window there is no selection page to stay at: the run
-    // ends once its jobs are done, as after QU.
-    requests |= jobs::kRequestExit;
+    // Without objects the main window stays at the selection page; with
+    // them it stays after the scan. QU and ST end the run once its jobs are
+    // done, as does a run without a main window.
+    if (flags.QuitsAfterScan() || frame_ == nullptr)
+        requests |= jobs::kRequestExit;
+    ShowMainWindow();
+    AskUpdateQuestion();
     taskThread_->Post(requests);
 }
 
@@ -430,6 +447,8 @@ bool CZorva32wApp::LoadDatabasesStep()
     // 28. Kept for the status bar.
     recordTotal_ = engine::LoadedRecordTotal(engine::TheEngine().databases);
     databaseDateText_ = engine::FormatDatabaseDate(status.databaseCreationTime, status.databaseDate);
+    databaseCreationTime_ = status.databaseCreationTime;
+    databasePackedDate_ = status.databaseDate;
     return true;
 }
 
@@ -491,13 +510,6 @@ void CZorva32wApp::PlayEventSound(int sound)
         PlaySoundFile(soundFiles_[sound]);
 }
 
-int CZorva32wApp::Prompt(const PromptBox& box)
-{
-    if (config::RunFlags().PromptsOff())
-        return box.defaultAnswer;
-    return ui::ShowMessageBox(box, nullptr);
-}
-
 int CZorva32wApp::ExitInstance()
 {
     // 1.
@@ -521,6 +533,8 @@ int CZorva32wApp::ExitInstance()
     // 6.
     existWnd_.Destroy();
     standIn_.Destroy();
+    updaterLaunch_.Wait();
+    frame_.reset();
     // 7.
     restart::OfferRestartAtExit();
     // 8. Nothing logs or sends after this.

@@ -28,6 +28,7 @@
 #include "core/jobs/temp_file_lists_win32.h"
 #include "i18n/language_file_system_win32.h"
 #include "core/startup/program_location.h"
+#include "core/startup/updater_launch_win32.h"
 #include "common/scan_counters.h"
 #include "common/scan_object_list.h"
 #include "report/alert_file_system_win32.h"
@@ -36,10 +37,13 @@
 #include "report/log_platform_win32.h"
 #include "report/log_report_sink.h"
 #include "report/log_settings.h"
+#include "ui/main_frame_win32.h"
+#include "ui/splash_window_win32.h"
+#include "ui/main_window_host.h"
 
 namespace zorva {
 
-class CZorva32wApp final : public AppFramework {
+class CZorva32wApp final : public AppFramework, private ui::MainWindowHost {
 public:
     CZorva32wApp();
     ~CZorva32wApp() override;
@@ -61,6 +65,7 @@ protected:
     bool InitInstance() override;
     int ExitInstance() override;
     void SaveAllModified() override;
+    bool PreTranslateMessage(MSG& message) override;
 
 private:
     // Start-up steps 1 to 30 of docs/startup.md; false when the run ends at once.
@@ -81,8 +86,44 @@ private:
     void RunScanJob(const std::vector<std::string>& objects, const jobs::JobSignals& signals);
     void CommonTail();
 
-    // The prompt routine: every box of the program goes through it.
-    int Prompt(const PromptBox& box);
+    // The main window (none when the run is hidden).
+    bool CreateMainWindow();
+    void ShowMainWindow();
+    // The question whether to launch the updater for databases a week old.
+    void AskUpdateQuestion();
+
+    // What the main window asks of the program (app_window_host.cpp).
+    ScanObjectList& Queue() override { return scanObjects_; }
+    bool AddToQueue(const std::string& path) override;
+    void PostRequests(uint32_t bits) override;
+    void DiscardRequests() override;
+    void SetClosePending() override;
+    bool JobBusy() const override;
+    bool JobPaused() const override;
+    bool MemoryTestPending() const override;
+    bool JobLoopRunning() const override;
+    bool TryLockJob() override;
+    void UnlockJob() override;
+    bool UpdaterFound() const override { return !updaterMissing_; }
+    bool ClosesWithoutQuestion() const override;
+    bool Hidden() const override;
+    std::string DatabaseDateText() const override { return databaseDateText_; }
+    uint32_t RecordTotal() const override { return recordTotal_; }
+    void BeginScanSection() override;
+    void EndScanSection() override;
+    void LogBetweenSeparators(const std::string& text) override;
+    void PlaySound(int sound) override { PlayEventSound(sound); }
+    int Prompt(const PromptBox& box) override;
+    void OpenHelp() override;
+    void SaveSettings() override;
+    void ShowAbout(void* ownerWindow) override;
+    bool LaunchUpdater(void* notifyWindow) override;
+    bool UpdaterLaunching() const override { return updaterLaunch_.Running(); }
+    void UpdaterStartEnded(bool started) override;
+    std::string LanguageFileSetting() const override;
+    void SetLanguageFileSetting(const std::string& path) override;
+
+    // The prompt routine: every box of the program goes through it (above).
     // Plays the sound setting `sound` (config::SoundFile) when sounds are on.
     void PlayEventSound(int sound);
 
@@ -112,7 +153,12 @@ private:
     jobs::Win32TaskPlatform taskPlatform_;
     std::unique_ptr<jobs::Win32TempFileSystem> tempFiles_;
     notify::CJobStandInWindow standIn_;
+    std::unique_ptr<ui::CMainFrame> frame_;
+    std::unique_ptr<ui::CSplashWnd> splash_;
+    UpdaterLaunch updaterLaunch_;
     std::unique_ptr<notify::WindowJobNotifier> notifier_;
+    // Whom job control and the scan job tell: the main window, or the stand-in.
+    notify::JobWindow* jobWindow_ = nullptr;
     // The controller pipe's link while the run has one (PIPE).
     std::unique_ptr<notify::ControllerLink> controller_;
     jobs::CExistWnd existWnd_;
@@ -131,6 +177,8 @@ private:
     uint32_t logicalDrives_ = 0;
     uint32_t recordTotal_ = 0;
     std::string databaseDateText_;
+    uint32_t databaseCreationTime_ = 0;
+    uint16_t databasePackedDate_ = 0;
     SYSTEMTIME startTime_{};
     std::atomic<uint32_t> runResultMask_{0};  // the scan thread adds, the exit reads
     bool restartNeeded_ = false;

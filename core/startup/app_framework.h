@@ -4,6 +4,8 @@
 // and whose ExitInstance gives the process exit code.
 #pragma once
 
+#include <windows.h>
+
 namespace zorva {
 
 class AppFramework {
@@ -19,6 +21,9 @@ protected:
     virtual bool InitInstance() = 0;
     // The exit sequence; returns the process exit code.
     virtual int ExitInstance() = 0;
+    // A message of the loop before it is dispatched: true when the
+    // application handled it (a key of the main window, say).
+    virtual bool PreTranslateMessage(MSG& /*message*/) { return false; }
     // The framework's save-all step before the main window closes.
     virtual void SaveAllModified() {}
 };

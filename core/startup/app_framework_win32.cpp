@@ -13,6 +13,8 @@ int AppFramework::Run()
         while (GetMessageA(&message, nullptr, 0, 0) > 0) {
             if (ui::CSplashWnd::EndsSplash(message))
                 continue;  // the input that ends the splash reaches no window
+            if (PreTranslateMessage(message))
+                continue;
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }

@@ -38,3 +38,17 @@ font=DejaVu-Sans-Bold
     -font DejaVu-Sans -pointsize 17 -annotate +162+132 'for Windows' \
     -pointsize 13 -annotate +162+206 'Starting...' \
     -type TrueColor BMP3:"$out/splash.bmp"
+
+# The scan buttons of the selection page: start, pause and stop, each in an
+# enabled (coloured) and a disabled (grey) image, on the button face colour.
+button() {
+    local name=$1 colour=$2 shape=$3 draws=() word
+    for word in $shape; do draws+=("${word//_/ }"); done
+    "$convert" -size 20x20 xc:'#f0f0f0' -fill "$colour" -stroke "$colour" "${draws[@]}" -type TrueColor BMP3:"$out/$name.bmp"
+}
+for state in on off; do
+    if [ $state = on ]; then go='#1f8a3a'; hold='#2a6fc4'; halt='#c43a2a'; else go='#a0a0a0'; hold=$go; halt=$go; fi
+    button scan-start-$state $go "-draw polygon_5,3_16,10_5,17"
+    button scan-pause-$state $hold "-draw rectangle_5,4_8,16 -draw rectangle_12,4_15,16"
+    button scan-stop-$state $halt "-draw rectangle_4,4_15,15"
+done

@@ -42,6 +42,14 @@ public:
         changed_.wait(hold, [this] { return count_ > 0; });
         --count_;
     }
+    bool TryTake() override
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (count_ == 0)
+            return false;
+        --count_;
+        return true;
+    }
     void Release() override
     {
         {

@@ -24,7 +24,7 @@ TEST_F(StartUpRun, LoadsTheEngineAndTheDatabasesAndLogsTheirVersionsAndCounts)
     CopyBuilt("zorva.vdb");
     CopyBuilt("zorva-addon1.vdb");
     WriteAll(program + "\\notes.txt", "not a database");
-    EXPECT_EQ(Run("/GO"), 0u);
+    EXPECT_EQ(Run("/GO /QU"), 0u);
     EXPECT_TRUE(LogHas("Engine version: 1.00 (")) << log;
     EXPECT_TRUE(LogHas("Engine API version: 2.")) << log;
     EXPECT_TRUE(LogHas("zorva.vdb - ")) << log;
@@ -43,7 +43,7 @@ TEST_F(StartUpRun, ARandomDatabaseFileIsSkippedSilently)
     for (size_t i = 0; i < noise.size(); ++i)
         noise[i] = static_cast<char>((i * 2654435761u) >> 13);
     WriteAll(program + "\\random.vdb", noise);
-    EXPECT_EQ(Run("/GO"), 0u);
+    EXPECT_EQ(Run("/GO /QU"), 0u);
     EXPECT_TRUE(LogHas("zorva.vdb - ")) << log;
     EXPECT_FALSE(LogHas("random.vdb")) << log;
 }
@@ -67,7 +67,7 @@ TEST_F(StartUpRun, AnEngineThatCannotBeLoadedEndsTheRunWithItsMessage)
         if (c.present)
             WriteAll(program + "\\zorva32.dll", c.engineBytes);
         CopyBuilt("zorva.vdb");
-        EXPECT_EQ(Run("/GO"), 0x20u) << c.name << ": nothing could be examined";
+        EXPECT_EQ(Run("/GO /QU"), 0x20u) << c.name << ": nothing could be examined";
         EXPECT_TRUE(LogHas("Cannot load engine\r\n")) << c.name << ": " << log;
         EXPECT_FALSE(LogHas("Engine version")) << c.name;
         EXPECT_FALSE(LogHas("[Virus database]")) << c.name;
@@ -77,7 +77,7 @@ TEST_F(StartUpRun, AnEngineThatCannotBeLoadedEndsTheRunWithItsMessage)
 TEST_F(StartUpRun, WithoutDatabasesTheRunEndsWithTheDatabaseMessage)
 {
     CopyBuilt("zorva32.dll");
-    EXPECT_EQ(Run("/GO"), 0x20u);
+    EXPECT_EQ(Run("/GO /QU"), 0x20u);
     EXPECT_TRUE(LogHas("Engine version")) << log;
     EXPECT_TRUE(LogHas("Invalid virus database or invalid path to virus database.\r\n")) << log;
 }
@@ -86,9 +86,9 @@ TEST_F(StartUpRun, ANamedObjectThatDoesNotExistIsLoggedAndTheRunCarriesAnErrorBi
 {
     CopyBuilt("zorva32.dll");
     CopyBuilt("zorva.vdb");
-    EXPECT_EQ(Run("/GO C:\\no\\such\\folder"), 0x20u) << "not the code of a clean scan";
+    EXPECT_EQ(Run("/GO /QU C:\\no\\such\\folder"), 0x20u) << "not the code of a clean scan";
     EXPECT_TRUE(LogHas("Path C:\\no\\such\\folder does not exist.\r\n")) << log;
-    EXPECT_EQ(Run("/GO /@C:\\no\\such\\list.lst"), 0x20u) << "a list that cannot be read names unknown objects";
+    EXPECT_EQ(Run("/GO /QU /@C:\\no\\such\\list.lst"), 0x20u) << "a list that cannot be read names unknown objects";
     EXPECT_TRUE(LogHas("Invalid command line option")) << log;
 }
 
@@ -109,7 +109,7 @@ TEST_F(StartUpRun, TheIniFileNamesAnEngineFolderAndWhereTheDatabasesAre)
     CopyBuilt("zorva.vdb", "engine");
     CopyBuilt("zorva-addon1.vdb");  // beside the program, where the mask does not look
     WriteAll(program + "\\zorva32.ini", "[Common]\r\nEnginePath=engine\r\nVirusBase=engine\\*.vdb\r\n");
-    EXPECT_EQ(Run("/GO"), 0u);
+    EXPECT_EQ(Run("/GO /QU"), 0u);
     EXPECT_TRUE(LogHas("Engine version: 1.00 (")) << log;
     EXPECT_TRUE(LogHas("\\engine\\zorva.vdb - ")) << log;
     EXPECT_FALSE(LogHas("zorva-addon1.vdb")) << log;
@@ -119,7 +119,7 @@ TEST_F(StartUpRun, ARejectedOptionIsLoggedAndTheRunGoesOn)
 {
     CopyBuilt("zorva32.dll");
     CopyBuilt("zorva.vdb");
-    EXPECT_EQ(Run("/GO /NOSUCHOPTION"), 0u);
+    EXPECT_EQ(Run("/GO /QU /NOSUCHOPTION"), 0u);
     EXPECT_TRUE(LogHas("Invalid command line option: NOSUCHOPTION")) << log;
     EXPECT_TRUE(LogHas("Total virus records: ")) << log;
 }

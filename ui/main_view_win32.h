@@ -1,0 +1,76 @@
+// ui/main_view_win32.h
+// CZorvaDlg: the view that fills the main window's client area: the tab area
+// with the selection page and the statistics page, the report list with its
+// five buttons, the progress bar and the status bar. It lays them out at
+// every size and shows what the scan worker left in the notifier.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "ui/main_window_host.h"
+#include "ui/main_window_notifier_win32.h"
+#include "ui/platform/dialog_win32.h"
+#include "ui/scan_page_win32.h"
+#include "ui/statistics_page_win32.h"
+
+namespace zorva::ui {
+
+// The view modes: which tab is shown.
+enum class ViewMode { kNone = 0, kSelection = 1, kStatistics = 2 };
+
+class CZorvaDlg final : public CDialog {
+public:
+    CZorvaDlg(MainWindowHost& host, ScanPageOwner& owner);
+    ~CZorvaDlg() override;
+
+    bool Create(HWND frame);
+    // The notifier job control and the scan job talk to (valid after Create).
+    CMainWindowNotifier* Notifier() { return notifier_.get(); }
+    CScanDialog& ScanPage() { return scanPage_; }
+    CStatDialog& StatisticsPage() { return statisticsPage_; }
+
+    void ShowView(ViewMode mode);
+    ViewMode Mode() const { return mode_; }
+    void SetStatusText(int part, const std::string& text);
+    std::string StatusText(int part) const;
+    // Shows what the worker left (texts, progress) at once.
+    void FlushPending();
+    // While scanning the view shows the worker's status ten times a second.
+    void FollowScan(bool on);
+    void EnableActionButtons(bool on);
+    int ReportRowCount() const;
+    bool FocusInListOrButtons() const;
+    void FocusList();
+    void FocusPage(ViewMode mode);
+    void Relabel();
+    HWND StatusBar() const { return statusBar_; }
+    HWND Progress() const;
+    HWND ReportList() const;
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void OnInitDialog();
+    void CreateStatusBar();
+    void SetUpReportList();
+    void Layout();
+    void MeasureStatusParts();
+    void AddReportRow(const notify::ReportRow& row);
+
+    MainWindowHost& host_;
+    CScanDialog scanPage_;
+    CStatDialog statisticsPage_;
+    std::unique_ptr<CMainWindowNotifier> notifier_;
+    ViewMode mode_ = ViewMode::kNone;
+    HWND statusBar_ = nullptr;
+    HWND statusTips_ = nullptr;
+    std::array<std::string, 5> statusTexts_;
+    HWND frame_ = nullptr;
+};
+
+}  // namespace zorva::ui

@@ -1,9 +1,10 @@
 #!/bin/bash
 # scripts/screenshots.sh: pictures of the program's windows for looking at
-# them: every button set of the message box, the About window and the splash
-# window, as PNGs in build/screenshots/. Builds the gallery tool in build/win32,
-# runs it under Wine on an X server of its own and takes each window with
-# ImageMagick's import (apt-get install -y imagemagick).
+# them: every button set of the message box, the About window, the splash
+# window and the statistics page (in English and German), as PNGs in
+# build/screenshots/. Builds the gallery tool in build/win32, runs it under
+# Wine on an X server of its own and takes each window with ImageMagick's
+# import (apt-get install -y imagemagick).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

@@ -13,9 +13,11 @@
 #include "common/prompt.h"
 #include "config/main_settings.h"
 #include "core/actions/action_environment.h"
+#include "i18n/message_table.h"
 #include "ui/about_dialog_win32.h"
 #include "ui/message_box_win32.h"
 #include "ui/splash_window_win32.h"
+#include "ui/statistics_page_win32.h"
 
 namespace {
 
@@ -80,6 +82,67 @@ void ShowBox(const std::string& name, const zorva::PromptBox& box)
     Show(name, [&] { zorva::ui::ShowMessageBox(box, nullptr); });
 }
 
+// The statistics page in a tab control of its own size, with counters of a
+// scan that ran for a while, until the picture is taken.
+void ShowStatisticsPage(const std::string& name)
+{
+    static zorva::ScanCounters counters;
+    zorva::Statistics& total = counters.RunTotal();
+    total.Scanned = 1284377;
+    total.Infected = 12;
+    total.Modifications = 3;
+    total.Suspicious = 41;
+    total.Adware = 7;
+    total.Dialers = 1;
+    total.Jokes = 2;
+    total.Riskware = 5;
+    total.Hacktools = 4;
+    total.Cured = 9;
+    total.Deleted = 18;
+    total.Renamed = 2;
+    total.Moved = 6;
+    total.Ignored = 41;
+    counters.jobStart = 1000;
+    counters.jobEnd = counters.jobStart + 1 * 3600 + 23 * 60 + 45;
+    counters.Current().bytesScanned = uint64_t{3481} * 1024 * (counters.jobEnd - counters.jobStart);
+
+    Show(name, [] {
+        const HWND tab = CreateWindowExA(0, WC_TABCONTROLA, "", WS_POPUP | WS_BORDER | WS_CLIPCHILDREN, 100, 100, 800,
+                                         300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        for (const zorva::i18n::MessageId title : {zorva::i18n::kMsgTabScan, zorva::i18n::kMsgTabStatistics}) {
+            item.pszText = const_cast<char*>(zorva::i18n::Message(title));
+            SendMessageA(tab, TCM_INSERTITEMA, static_cast<WPARAM>(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0)),
+                         reinterpret_cast<LPARAM>(&item));
+        }
+        SendMessageA(tab, TCM_SETCURSEL, 1, 0);
+        zorva::ui::CStatDialog page;
+        zorva::ui::StatisticsPageServices services;
+        services.counters = &counters;
+        services.driveMask = [] { return (1u << 2) | (1u << 3) | (1u << 4); };
+        if (!page.Create(tab, services))
+            return;
+        RECT size{0, 0, 380, 113};
+        MapDialogRect(page.Handle(), &size);
+        SendMessageA(tab, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&size));
+        SetWindowPos(tab, nullptr, 0, 0, size.right - size.left, size.bottom - size.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT area{};
+        GetClientRect(tab, &area);
+        SendMessageA(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+        SetWindowPos(page.Handle(), HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                     SWP_NOACTIVATE);
+        ShowWindow(tab, SW_SHOW);
+        page.SetVisibleView(true);
+        MSG message;
+        while (IsWindow(tab) && GetMessageA(&message, nullptr, 0, 0) > 0) {
+            if (!IsDialogMessageA(page.Handle(), &message))
+                DispatchMessageA(&message);
+        }
+    });
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
@@ -132,6 +195,16 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
                        {"zorva-addon1.vdb", 103, "2026-11-12 (17:05)", 1207},
                        {"old.vdb", 0, "2025-01-01 (00:00)", -2}};
     Show("about", [&] { zorva::ui::CAboutDlg(facts).Show(nullptr); });
+
+    ShowStatisticsPage("statistics-page");
+    char program[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, program, sizeof program);
+    std::string languageFile = program;
+    languageFile = languageFile.substr(0, languageFile.find_last_of('\\') + 1) + "deutsch.lng";
+    if (zorva::i18n::InitMessageTable() && zorva::i18n::LoadLanguageFile(languageFile)) {
+        ShowStatisticsPage("statistics-page-deutsch");
+        zorva::i18n::InstallBuiltInTexts();
+    }
 
     // The splash ends at its first tick; here it waits for its picture.
     Show("splash", [] {

@@ -118,6 +118,16 @@ std::string WithoutTrailingBackslash(std::string path)
 
 }  // namespace
 
+std::string ChooseDocumentsFolder(bool queryPresent, const std::string& queryAnswer,
+                                  const std::function<std::string()>& personalValue)
+{
+    // Systems without the query keep the folder only in the shell's registry
+    // list; where the query exists but fails, that list is no better.
+    if (queryPresent)
+        return queryAnswer;
+    return personalValue ? personalValue() : std::string();
+}
+
 std::string WindowsDiskRoot(const std::string& windowsFolder)
 {
     const size_t slash = windowsFolder.find('\\');

@@ -81,6 +81,13 @@ struct ExpressPlaces {
 // backslash is dropped except from a drive root.
 std::vector<std::string> ExpressPaths(const ExpressPlaces& places);
 
+// The documents folder from what the platform offers: the query function's
+// answer when the function exists (empty when it failed: the registry is
+// not asked then), else the "Personal" shell-folder value read by
+// `personalValue`.
+std::string ChooseDocumentsFolder(bool queryPresent, const std::string& queryAnswer,
+                                  const std::function<std::string()>& personalValue);
+
 // The root of the disk that holds `windowsFolder` ("C:\"), or empty when the
 // path does not start with a drive.
 std::string WindowsDiskRoot(const std::string& windowsFolder);

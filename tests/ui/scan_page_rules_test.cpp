@@ -228,6 +228,21 @@ TEST(ScanPageRules, ExpressQueuesTheExistingPlacesInOrder)
     EXPECT_TRUE(ExpressPaths(places).empty());
 }
 
+TEST(ScanPageRules, TheRegistryNamesTheDocumentsFolderOnlyWhereTheQueryIsMissing)
+{
+    int registryReads = 0;
+    const auto personal = [&registryReads] {
+        ++registryReads;
+        return std::string("C:\\Documents and Settings\\ann\\My Documents");
+    };
+    EXPECT_EQ(ChooseDocumentsFolder(true, "C:\\Users\\ann\\Documents", personal), "C:\\Users\\ann\\Documents");
+    // The query failed: no folder, and the registry is not asked.
+    EXPECT_EQ(ChooseDocumentsFolder(true, "", personal), "");
+    EXPECT_EQ(registryReads, 0);
+    EXPECT_EQ(ChooseDocumentsFolder(false, "", personal), "C:\\Documents and Settings\\ann\\My Documents");
+    EXPECT_EQ(registryReads, 1);
+}
+
 TEST(ScanPageRules, WindowsDiskRootIsUpToTheFirstBackslashAfterAColon)
 {
     const std::map<std::string, std::string> cases = {

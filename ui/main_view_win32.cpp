@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <ctime>
 
 #include "common/scan_counters.h"
 #include "i18n/message_ids.h"
@@ -113,6 +114,7 @@ void CZorvaDlg::OnInitDialog()
     StatisticsPageServices statistics;
     statistics.counters = &TheScanCounters();
     statistics.jobPaused = [this] { return host_.JobPaused(); };
+    statistics.now = [] { return static_cast<uint64_t>(std::time(nullptr)); };
     statistics.driveMask = [this] { return scanPage_.Tree().DriveMask(); };
     statistics.showStatusCounts = [this](uint64_t detections, uint64_t scanned) {
         SetStatusText(notify::kStatusDetections, std::to_string(detections));

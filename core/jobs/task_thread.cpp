@@ -27,11 +27,20 @@ constexpr uint32_t kStopGraceMilliseconds = 100;
 
 }  // namespace
 
-bool JobSignals::StopRequested() const { return owner_->StopRequested(); }
+bool JobSignals::StopRequested() const
+{
+    return owner_->StopRequested();
+}
 
-void JobSignals::WaitWhilePaused() const { owner_->WaitWhilePaused(); }
+void JobSignals::WaitWhilePaused() const
+{
+    owner_->WaitWhilePaused();
+}
 
-void JobSignals::Progress(const std::function<void()>& emit) const { owner_->Progress(emit); }
+void JobSignals::Progress(const std::function<void()>& emit) const
+{
+    owner_->Progress(emit);
+}
 
 ZorvaTaskThread::ZorvaTaskThread(TaskPlatform* platform, notify::JobWindow* window, ScanObjectList* objects,
                                  JobServices services, TempFileSystem* files, const std::string& programFolder,
@@ -42,8 +51,7 @@ ZorvaTaskThread::ZorvaTaskThread(TaskPlatform* platform, notify::JobWindow* wind
       requestEvent_(platform->CreateRequestEvent()),
       jobLock_(platform->CreateJobLock()),
       window_(window != nullptr ? window : &TheNoWindow()),
-      tempFiles_(files, PickTempListFile(files, programFolder, anotherInstance),
-                 [this] { Post(kRequestTempList); })
+      tempFiles_(files, PickTempListFile(files, programFolder, anotherInstance), [this] { Post(kRequestTempList); })
 {
 }
 
@@ -72,7 +80,10 @@ bool ZorvaTaskThread::Start()
     return true;
 }
 
-bool ZorvaTaskThread::Ended() { return ended_; }
+bool ZorvaTaskThread::Ended()
+{
+    return ended_;
+}
 
 void ZorvaTaskThread::Join()
 {
@@ -95,9 +106,15 @@ void ZorvaTaskThread::DiscardRequests()
     requestWord_ = 0;
 }
 
-void ZorvaTaskThread::SetClosePending() { closePending_ = true; }
+void ZorvaTaskThread::SetClosePending()
+{
+    closePending_ = true;
+}
 
-bool ZorvaTaskThread::IsBusy() const { return scanThreadExists_ || startupRunning_; }
+bool ZorvaTaskThread::IsBusy() const
+{
+    return scanThreadExists_ || startupRunning_;
+}
 
 bool ZorvaTaskThread::Paused() const
 {
@@ -187,8 +204,7 @@ void ZorvaTaskThread::Handle(uint32_t bit)
 {
     switch (bit) {
     case kRequestMemory:
-        memoryFirst_ = true;
-        ClearBits(kRequestMemory);
+        HandleMemory();
         break;
     case kRequestStartup:
         HandleStartup(false);
@@ -244,12 +260,32 @@ bool ZorvaTaskThread::WindowAccepts()
     return false;
 }
 
+void ZorvaTaskThread::HandleMemory()
+{
+    memoryFirst_ = true;
+    ClearBits(kRequestMemory);
+    // With a job to follow (or running), the flag is all: that job begins
+    // with the memory test.
+    const uint32_t jobRequests = kRequestStartup | kRequestExpress | kRequestScan;
+    if (IsBusy() || (PendingRequests() & jobRequests) != 0 || !objects_->Empty())
+        return;
+    // Alone, the request is a job of its own that tests the memory only.
+    if (!TryStart() || !WindowAccepts()) {
+        memoryFirst_ = false;
+        return;
+    }
+    StartScanThread(true);
+}
+
 void ZorvaTaskThread::HandleStartup(bool express)
 {
     const uint32_t bit = express ? kRequestExpress : kRequestStartup;
     // A refused start drops the request; kept, it would be retried forever.
-    if (!TryStart() || !WindowAccepts()) {
+    // The express paths were generated for this request only, so they go with it.
+    if ((express && !objects_->Empty() && !BatteryAllowsScan()) || !TryStart() || !WindowAccepts()) {
         ClearBits(bit);
+        if (express)
+            objects_->Clear();
         return;
     }
     if (express) {
@@ -273,8 +309,31 @@ void ZorvaTaskThread::HandleStartup(bool express)
     // The check is another module's: whatever it throws ends here, so the job
     // still ends the way every job does.
     CallCatchingAll(ZORVA_ENTRY_POINT("startup check", -1), [this] { services_.runStartupCheck(JobSignals(this)); });
+    if (express && objectsSaved_ && !stopFlag_) {
+        // The express paths are scanned in the same job, still with archives
+        // and mail off; the job's end restores both and empties the list.
+        objects_->Replace(std::move(savedObjects_));
+        savedObjects_.clear();
+        objectsSaved_ = false;
+        startupJob_ = false;
+        expressJob_ = true;
+        StartScanThread(false);
+        // Only now: until the scan thread exists the check keeps the job busy.
+        startupRunning_ = false;
+        return;
+    }
     // The check has run on this thread; its job ends the way a scan's does.
     Post(kRequestStop);
+}
+
+bool ZorvaTaskThread::BatteryAllowsScan()
+{
+    int charge = 0;
+    if (!services_.checkBattery() || !platform_->RunsOnBattery(&charge))
+        return true;
+    char text[512];
+    std::snprintf(text, sizeof(text), i18n::MessageFormat(i18n::kMsgBatteryWarning), charge);
+    return platform_->AskYesNo(text);
 }
 
 void ZorvaTaskThread::HandleScan()
@@ -284,24 +343,19 @@ void ZorvaTaskThread::HandleScan()
         ClearBits(kRequestScan);
         return;
     }
-    int charge = 0;
-    if (services_.checkBattery() && platform_->RunsOnBattery(&charge)) {
-        char text[512];
-        std::snprintf(text, sizeof(text), i18n::MessageFormat(i18n::kMsgBatteryWarning), charge);
-        if (!platform_->AskYesNo(text)) {
-            ClearBits(kRequestScan);
-            return;
-        }
+    if (!BatteryAllowsScan()) {
+        ClearBits(kRequestScan);
+        return;
     }
     if (!TryStart() || !WindowAccepts()) {
         ClearBits(kRequestScan);
         return;
     }
     ClearBits(kRequestScan);
-    StartScanThread();
+    StartScanThread(false);
 }
 
-void ZorvaTaskThread::StartScanThread()
+void ZorvaTaskThread::StartScanThread(bool memoryOnly)
 {
     const ThreadPriority priority = ScanThreadPriority(config::CurrentScanSettings().ScanPriority);
     if (priority != ThreadPriority::kUnchanged)
@@ -309,31 +363,35 @@ void ZorvaTaskThread::StartScanThread()
     stopFlag_ = false;
     SetPaused(false);
     std::vector<std::string> objects = objects_->Snapshot();
+    // Busy before the thread runs: the job may be well under way before
+    // StartThread returns, and the window must not see it idle meanwhile.
+    scanThreadExists_ = true;
     {
         std::lock_guard<std::mutex> hold(scanStartLock_);
-        scanThread_ = platform_->StartThread([this, objects] { ScanThreadBody(objects); });
+        scanThread_ = platform_->StartThread([this, objects, memoryOnly] { ScanThreadBody(objects, memoryOnly); });
     }
     if (scanThread_ == nullptr) {
         // No thread, no job: it ends here so the window and the lock are not left waiting.
         EndJob(false);
         return;
     }
-    scanThreadExists_ = true;
 }
 
-void ZorvaTaskThread::ScanThreadBody(std::vector<std::string> objects)
+void ZorvaTaskThread::ScanThreadBody(std::vector<std::string> objects, bool memoryOnly)
 {
     // The job is other modules' work: whatever it throws ends here, and the
     // task thread still cleans up after it.
-    CallCatchingAll(ZORVA_ENTRY_POINT("scan thread", -1), [this, &objects] {
+    CallCatchingAll(ZORVA_ENTRY_POINT("scan thread", -1), [this, &objects, memoryOnly] {
         Window()->PostBusyState(false);
-        if (memoryFirst_ && config::Settings().TestMemory) {
+        // TestMemory decides whether a scan begins with the memory; a job
+        // asked for the memory alone always tests it.
+        if (memoryFirst_ && (memoryOnly || config::Settings().TestMemory)) {
             services_.sendControllerStatus(kControllerStatusMemory);
             services_.runMemoryTest();
         }
         services_.sendControllerStatus(kControllerStatusScanning);
         memoryFirst_ = false;
-        if (!stopFlag_) {
+        if (!stopFlag_ && !memoryOnly) {
             std::lock_guard<std::mutex> hold(scanStartLock_);
             services_.runScanJob(objects, JobSignals(this));
             if (services_.hostsFileChanged() && config::Settings().CheckHOSTSFile)
@@ -373,15 +431,11 @@ void ZorvaTaskThread::EndJob(bool stopped)
     scanThread_.reset();
     scanThreadExists_ = false;
     startupRunning_ = false;
-    if (stopped || startupJob_)
+    if (stopped || startupJob_ || expressJob_)
         objects_->Clear();
+    expressJob_ = false;
     ClearBits(kRequestStop);
-    if (expressSaved_) {
-        config::ZorvaMainSettings& scan = config::CurrentScanSettings();
-        scan.CheckArchives = savedCheckArchives_;
-        scan.CheckEMailFiles = savedCheckEMailFiles_;
-        expressSaved_ = false;
-    }
+    RestoreExpressSettings();
     Window()->JobEnded();
     jobLock_->Release();
     if (objectsSaved_) {
@@ -400,6 +454,16 @@ void ZorvaTaskThread::EndJob(bool stopped)
         Post(kRequestExit);
     else if (PendingRequests() != 0)
         requestEvent_->Set();
+}
+
+void ZorvaTaskThread::RestoreExpressSettings()
+{
+    if (!expressSaved_)
+        return;
+    config::ZorvaMainSettings& scan = config::CurrentScanSettings();
+    scan.CheckArchives = savedCheckArchives_;
+    scan.CheckEMailFiles = savedCheckEMailFiles_;
+    expressSaved_ = false;
 }
 
 void ZorvaTaskThread::HandlePause()

@@ -76,9 +76,8 @@ public:
     // `window` and `frame` receive the notifications (the frame only the close).
     // `objects` is the process's scan object list; a scan job takes a
     // snapshot of it when it starts.
-    ZorvaTaskThread(TaskPlatform* platform, notify::JobWindow* window, ScanObjectList* objects,
-                    JobServices services, TempFileSystem* files, const std::string& programFolder,
-                    bool anotherInstance);
+    ZorvaTaskThread(TaskPlatform* platform, notify::JobWindow* window, ScanObjectList* objects, JobServices services,
+                    TempFileSystem* files, const std::string& programFolder, bool anotherInstance);
     // Ends the loop (as exit would, but without touching the window) and waits for it.
     ~ZorvaTaskThread();
     ZorvaTaskThread(const ZorvaTaskThread&) = delete;
@@ -101,6 +100,10 @@ public:
     bool IsBusy() const;
     bool Paused() const;
     uint32_t PendingRequests() const;
+    // The next job starts with the memory test, or a memory test runs now.
+    bool MemoryTestPending() const { return memoryFirst_; }
+    // The loop takes requests (from Start until an exit ends it).
+    bool LoopRunning() const { return running_; }
 
     // The window: replaced (or cleared at its destruction) under the window lock.
     void SetWindow(notify::JobWindow* window);
@@ -120,15 +123,18 @@ private:
     void ClearBits(uint32_t bits);
     bool TryStart();
     bool WindowAccepts();
+    void HandleMemory();
     void HandleStartup(bool express);
+    bool BatteryAllowsScan();
     void HandleScan();
     void HandleStop();
     void HandlePause();
     void HandleExit();
     void EndJob(bool stopped);
     void SetPaused(bool paused);
-    void StartScanThread();
-    void ScanThreadBody(std::vector<std::string> objects);
+    void StartScanThread(bool memoryOnly);
+    void ScanThreadBody(std::vector<std::string> objects, bool memoryOnly);
+    void RestoreExpressSettings();
     notify::JobWindow* Window();
 
     TaskPlatform* platform_;
@@ -159,6 +165,7 @@ private:
     std::atomic<bool> closePending_{false};
     std::atomic<bool> memoryFirst_{false};
     bool startupJob_ = false;  // the running job is a startup check
+    bool expressJob_ = false;  // the running job scans generated paths, which go at its end
     std::vector<std::string> savedObjects_;
     bool objectsSaved_ = false;
     bool expressSaved_ = false;

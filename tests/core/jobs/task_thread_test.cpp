@@ -61,9 +61,8 @@ public:
     bool WaitForCount(const std::string& event, int count)
     {
         std::unique_lock<std::mutex> hold(lock_);
-        return changed_.wait_for(hold, kPatience, [&] {
-            return std::count(events_.begin(), events_.end(), event) >= count;
-        });
+        return changed_.wait_for(hold, kPatience,
+                                 [&] { return std::count(events_.begin(), events_.end(), event) >= count; });
     }
 
 private:
@@ -284,14 +283,20 @@ TEST_F(TaskThreadTest, ExitWithTheWindowClosingStopsTheRunningJob)
 
 TEST_F(TaskThreadTest, EveryJobHasOnePrepareBeforeAndOneEndAfter)
 {
-    std::vector<int> archivesDuringCheck;
+    std::vector<int> archivesDuringJobs;
     std::vector<size_t> objectsDuringCheck;
-    JobServices services = RecordingScan();
+    JobServices services;
     services.runStartupCheck = [&](const JobSignals&) {
         timeline.Add("check");
-        archivesDuringCheck.push_back(config::CurrentScanSettings().CheckArchives);
-        archivesDuringCheck.push_back(config::CurrentScanSettings().CheckEMailFiles);
+        archivesDuringJobs.push_back(config::CurrentScanSettings().CheckArchives);
+        archivesDuringJobs.push_back(config::CurrentScanSettings().CheckEMailFiles);
         objectsDuringCheck.push_back(objects.Snapshot().size());
+    };
+    services.runScanJob = [&](const std::vector<std::string>& list, const JobSignals&) {
+        timeline.Add("scan:" + std::to_string(list.size()));
+        archivesDuringJobs.push_back(config::CurrentScanSettings().CheckArchives);
+        archivesDuringJobs.push_back(config::CurrentScanSettings().CheckEMailFiles);
+        timeline.Add("scan done");
     };
     config::CurrentScanSettings().CheckArchives = 1;
     config::CurrentScanSettings().CheckEMailFiles = 1;
@@ -301,21 +306,240 @@ TEST_F(TaskThreadTest, EveryJobHasOnePrepareBeforeAndOneEndAfter)
     task->Post(kRequestStartup | kRequestScan | kRequestExpress | kRequestExit);
     ASSERT_TRUE(WaitForClose());
 
-    const std::vector<std::string> expected = {
-        "prepare", "status0:Preparing for scanning", "check", "ended",
-        "prepare", "status0:Preparing for scanning", "check", "ended",
-        "prepare", "scan:2",                         "scan done", "ended",
-        "close"};
+    // The startup check gives the objects back; the express request checks,
+    // then scans them in the same job and empties the list, so the scan
+    // request finds nothing left to scan.
+    const std::vector<std::string> expected = {"prepare",   "status0:Preparing for scanning",
+                                               "check",     "ended",
+                                               "prepare",   "status0:Preparing for scanning",
+                                               "check",     "scan:2",
+                                               "scan done", "ended",
+                                               "close"};
     EXPECT_EQ(timeline.Events(), expected);
-    // The checks ran on an empty list, the express one with archives and mail off.
+    // The checks ran on an empty list; the express check and scan with archives and mail off.
     EXPECT_EQ(objectsDuringCheck, (std::vector<size_t>{0, 0}));
-    EXPECT_EQ(archivesDuringCheck, (std::vector<int>{1, 1, 0, 0}));
-    // Restored at the job's end: the objects and the two settings.
+    EXPECT_EQ(archivesDuringJobs, (std::vector<int>{1, 1, 0, 0, 0, 0}));
+    // Restored at the job's end: the two settings.
     EXPECT_EQ(config::CurrentScanSettings().CheckArchives, 1);
     EXPECT_EQ(config::CurrentScanSettings().CheckEMailFiles, 1);
-    EXPECT_EQ(objects.Snapshot(), (std::vector<std::string>{"C:\\a", "C:\\b"}));
+    EXPECT_TRUE(objects.Empty());
     // Every handled request is framed by busy and idle.
     EXPECT_GT(window.busyPosts.load(), 0);
+}
+
+// An express scan: the startup check, then the queued paths, both with
+// archives and mail off; whatever becomes of it, the settings come back and
+// the generated paths go.
+TEST_F(TaskThreadTest, ExpressChecksThenScansTheQueuedPathsWithArchivesAndMailOff)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> queued;
+        bool windowAccepts;
+        bool onBattery;  // and the user answers No
+        std::vector<std::string> events;
+        std::vector<int> settingsDuringJobs;  // CheckArchives, CheckEMailFiles at the check, then at the scan
+    };
+    const Case cases[] = {
+        {"paths queued",
+         {"C:\\WINDOWS\\system32", "C:\\boot.ini"},
+         true,
+         false,
+         {"prepare", "status0:Preparing for scanning", "check", "scan:2", "scan done", "ended", "close"},
+         {0, 0, 0, 0}},
+        {"nothing queued",
+         {},
+         true,
+         false,
+         {"prepare", "status0:Preparing for scanning", "check", "ended", "close"},
+         {0, 0}},
+        {"window refuses", {"C:\\x"}, false, false, {"prepare", "close"}, {}},
+        {"on battery, answered No", {"C:\\x"}, true, true, {"close"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> settings;
+        auto record = [&settings] {
+            settings.push_back(config::CurrentScanSettings().CheckArchives);
+            settings.push_back(config::CurrentScanSettings().CheckEMailFiles);
+        };
+        JobServices services;
+        services.runStartupCheck = [&](const JobSignals&) {
+            timeline.Add("check");
+            record();
+        };
+        services.runScanJob = [&](const std::vector<std::string>& list, const JobSignals&) {
+            timeline.Add("scan:" + std::to_string(list.size()));
+            EXPECT_EQ(list, c.queued);
+            record();
+            timeline.Add("scan done");
+        };
+        config::CurrentScanSettings().CheckArchives = 1;
+        config::CurrentScanSettings().CheckEMailFiles = 1;
+        window.accept = c.windowAccepts;
+        platform.onBattery = c.onBattery;
+        platform.answerYes = false;
+        for (const std::string& path : c.queued)
+            objects.Add(path);
+        Start(std::move(services));
+        task->Post(kRequestExpress | kRequestExit);
+        ASSERT_TRUE(WaitForClose());
+        task.reset();
+        EXPECT_EQ(timeline.Events(), c.events);
+        EXPECT_EQ(settings, c.settingsDuringJobs);
+        EXPECT_EQ(config::CurrentScanSettings().CheckArchives, 1);
+        EXPECT_EQ(config::CurrentScanSettings().CheckEMailFiles, 1);
+        EXPECT_TRUE(objects.Empty());
+        timeline.Clear();
+        objects.Clear();
+    }
+}
+
+TEST_F(TaskThreadTest, AStoppedExpressScanRestoresTheSettingsAndEmptiesTheList)
+{
+    std::vector<int> duringScan;
+    JobServices services;
+    services.runScanJob = [&](const std::vector<std::string>&, const JobSignals& signals) {
+        duringScan = {config::CurrentScanSettings().CheckArchives, config::CurrentScanSettings().CheckEMailFiles};
+        timeline.Add("scan");
+        while (!signals.StopRequested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        timeline.Add("scan stopped");
+    };
+    config::CurrentScanSettings().CheckArchives = 1;
+    config::CurrentScanSettings().CheckEMailFiles = 0;
+    Start(std::move(services));
+    objects.Add("C:\\WINDOWS\\temp");
+    task->Post(kRequestExpress);
+    ASSERT_TRUE(timeline.WaitForCount("scan", 1));
+    EXPECT_TRUE(task->IsBusy());
+    task->Post(kRequestStop);
+    ASSERT_TRUE(timeline.WaitForCount("ended", 1));
+    EXPECT_EQ(duringScan, (std::vector<int>{0, 0}));
+    EXPECT_EQ(config::CurrentScanSettings().CheckArchives, 1);
+    EXPECT_EQ(config::CurrentScanSettings().CheckEMailFiles, 0);
+    EXPECT_TRUE(objects.Empty());
+    EXPECT_FALSE(task->IsBusy());
+}
+
+// F6 on an idle program: the memory request alone is a job that tests the
+// memory and scans nothing; with a scan to follow it only marks that scan.
+TEST_F(TaskThreadTest, TheMemoryRequestAloneRunsAMemoryTestJob)
+{
+    struct Case {
+        const char* name;
+        int testMemory;
+        bool windowAccepts;
+        std::vector<std::string> events;
+        std::vector<int> statuses;
+    };
+    const Case cases[] = {
+        {"TestMemory on", 1, true, {"prepare", "memory", "ended", "close"}, {6, 3}},
+        {"TestMemory off: asked for, so tested", 0, true, {"prepare", "memory", "ended", "close"}, {6, 3}},
+        {"window refuses", 1, false, {"prepare", "close"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> statuses;
+        JobServices services = RecordingScan();
+        services.sendControllerStatus = [&statuses](int status) { statuses.push_back(status); };
+        services.runMemoryTest = [this] {
+            timeline.Add("memory");
+            return 0;
+        };
+        config::Settings().TestMemory = c.testMemory;
+        window.accept = c.windowAccepts;
+        Start(std::move(services));
+        task->Post(kRequestMemory);
+        ASSERT_TRUE(timeline.WaitForCount("prepare", 1));
+        // Exit only once the memory request is taken: together, the exit would go first.
+        while (task->PendingRequests() != 0 || task->IsBusy())
+            std::this_thread::yield();
+        task->Post(kRequestExit);
+        ASSERT_TRUE(WaitForClose());
+        task.reset();
+        EXPECT_EQ(timeline.Events(), c.events);
+        EXPECT_EQ(statuses, c.statuses);
+        timeline.Clear();
+    }
+}
+
+TEST_F(TaskThreadTest, ARefusedMemoryJobLeavesNoMemoryTestForTheNextScan)
+{
+    JobServices services = RecordingScan();
+    services.runMemoryTest = [this] {
+        timeline.Add("memory");
+        return 0;
+    };
+    config::Settings().TestMemory = 1;
+    window.accept = false;
+    Start(std::move(services));
+    task->Post(kRequestMemory);
+    // The loop reports idle once the request is handled.
+    while (window.idlePosts.load() == 0)
+        std::this_thread::yield();
+    EXPECT_EQ(timeline.Events(), (std::vector<std::string>{"prepare"}));
+    EXPECT_FALSE(task->MemoryTestPending());
+    window.accept = true;
+    objects.Add("C:\\a");
+    task->Post(kRequestScan | kRequestExit);
+    ASSERT_TRUE(WaitForClose());
+    const std::vector<std::string> expected = {"prepare", "prepare", "scan:1", "scan done", "ended", "close"};
+    EXPECT_EQ(timeline.Events(), expected);
+}
+
+TEST_F(TaskThreadTest, TheMemoryRequestWithPathsQueuedWaitsForTheScan)
+{
+    JobServices services = RecordingScan();
+    services.runMemoryTest = [this] {
+        timeline.Add("memory");
+        return 0;
+    };
+    config::Settings().TestMemory = 1;
+    Start(std::move(services));
+    objects.Add("C:\\a");
+    task->Post(kRequestMemory);
+    while (task->PendingRequests() != 0)
+        std::this_thread::yield();
+    EXPECT_TRUE(task->MemoryTestPending());
+    EXPECT_FALSE(task->IsBusy());
+    task->Post(kRequestScan | kRequestExit);
+    ASSERT_TRUE(WaitForClose());
+    const std::vector<std::string> expected = {"prepare", "memory", "scan:1", "scan done", "ended", "close"};
+    EXPECT_EQ(timeline.Events(), expected);
+    EXPECT_FALSE(task->MemoryTestPending());
+}
+
+TEST_F(TaskThreadTest, MemoryTestPendingLastsUntilTheMemoryTestHasRun)
+{
+    Gate gate;
+    JobServices services;
+    services.runMemoryTest = [this, &gate] {
+        timeline.Add("memory");
+        gate.Wait();
+        return 0;
+    };
+    Start(std::move(services));
+    EXPECT_FALSE(task->MemoryTestPending());
+    task->Post(kRequestMemory);
+    ASSERT_TRUE(timeline.WaitForCount("memory", 1));
+    EXPECT_TRUE(task->MemoryTestPending());
+    EXPECT_TRUE(task->IsBusy());
+    gate.Open();
+    ASSERT_TRUE(timeline.WaitForCount("ended", 1));
+    EXPECT_FALSE(task->MemoryTestPending());
+}
+
+TEST_F(TaskThreadTest, TheLoopRunsFromStartUntilTheExit)
+{
+    task = std::make_unique<ZorvaTaskThread>(&platform, &window, &objects, JobServices{}, &files, "C:\\Zorva\\", false);
+    EXPECT_FALSE(task->LoopRunning());
+    ASSERT_TRUE(task->Start());
+    EXPECT_TRUE(task->LoopRunning());
+    task->Post(kRequestExit);
+    ASSERT_TRUE(WaitForClose());
+    task->Join();
+    EXPECT_FALSE(task->LoopRunning());
 }
 
 TEST_F(TaskThreadTest, MemoryFirstRunsTheMemoryTestWhenTestMemoryIsOn)
@@ -567,19 +791,25 @@ TEST_F(TaskThreadTest, AJobThatThrowsIsReportedOnceAndEndsLikeEveryJob)
 TEST_F(TaskThreadTest, StressOfRandomRequestsFromThreeThreadsEndsCleanly)
 {
     std::atomic<int> jobsRun{0};
+    std::atomic<int> scansRun{0};
+    std::atomic<int> checksRun{0};
     JobServices services;
-    services.runScanJob = [&jobsRun](const std::vector<std::string>&, const JobSignals& signals) {
+    services.runScanJob = [&jobsRun, &scansRun](const std::vector<std::string>&, const JobSignals& signals) {
         ++jobsRun;
+        ++scansRun;
         for (int i = 0; i < 20 && !signals.StopRequested(); ++i) {
             signals.Progress([] {});
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     };
-    services.runStartupCheck = [&jobsRun](const JobSignals&) { ++jobsRun; };
+    services.runStartupCheck = [&jobsRun, &checksRun](const JobSignals&) {
+        ++jobsRun;
+        ++checksRun;
+    };
     Start(std::move(services));
 
-    const uint32_t bits[] = {kRequestMemory, kRequestStartup, kRequestScan,   kRequestStop,
-                             kRequestTempList, kRequestPause, kRequestExpress};
+    const uint32_t bits[] = {kRequestMemory,   kRequestStartup, kRequestScan,   kRequestStop,
+                             kRequestTempList, kRequestPause,   kRequestExpress};
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     std::vector<std::thread> posters;
     for (unsigned seed = 1; seed <= 3; ++seed)
@@ -622,7 +852,9 @@ TEST_F(TaskThreadTest, StressOfRandomRequestsFromThreeThreadsEndsCleanly)
     EXPECT_GT(jobsRun.load(), before);
     EXPECT_EQ(timeline.Count("prepare"), timeline.Count("ended"));
     // A scan stopped before its walk began counts as a job without running one.
-    EXPECT_LE(jobsRun.load(), timeline.Count("prepare"));
+    // An express job runs a check and then a scan: each at most once per job.
+    EXPECT_LE(scansRun.load(), timeline.Count("prepare"));
+    EXPECT_LE(checksRun.load(), timeline.Count("prepare"));
     EXPECT_EQ(timeline.Count("close"), 1);
     // Pause notifications alternate, starting with "paused".
     std::string last = "running";

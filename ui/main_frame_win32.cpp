@@ -14,6 +14,7 @@
 #include "common/scan_counters.h"
 #include "config/settings_lifecycle.h"
 #include "core/jobs/job_request.h"
+#include "core/scan/detection_kinds.h"
 #include "i18n/message_ids.h"
 #include "i18n/message_table.h"
 #include "resources/MainWindowRes.h"
@@ -37,15 +38,6 @@ SIZE ViewPixels(HWND view)
     RECT r{0, 0, kViewWidthUnits, kViewHeightUnits};
     MapDialogRect(view, &r);
     return SIZE{r.right, r.bottom};
-}
-
-SIZE NonClientSize(HWND frame)
-{
-    RECT window{};
-    RECT client{};
-    GetWindowRect(frame, &window);
-    GetClientRect(frame, &client);
-    return SIZE{(window.right - window.left) - client.right, (window.bottom - window.top) - client.bottom};
 }
 
 }  // namespace
@@ -109,17 +101,15 @@ void CMainFrame::SizeToView()
     const SIZE view = ViewPixels(view_.Handle());
     RECT frame{0, 0, view.cx, view.cy};
     AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, TRUE, WS_EX_ACCEPTFILES | WS_EX_CONTROLPARENT);
-    const int nonClientWidth = (frame.right - frame.left) - view.cx;
-    const int nonClientHeight = (frame.bottom - frame.top) - view.cy;
-    minimumSize_ = POINT{view.cx + nonClientWidth - 4, view.cy + nonClientHeight - 4};
+    const Size viewSize{view.cx, view.cy};
+    const Size nonClient{(frame.right - frame.left) - view.cx, (frame.bottom - frame.top) - view.cy};
+    const Size minimum = MinimumTrackingSize(viewSize, nonClient);
+    minimumSize_ = POINT{minimum.width, minimum.height};
     config::ReadWindowLayoutValues(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), &layout_);
-    const int width = std::max<int>(view.cx, layout_.width);
-    const int height = std::max<int>(view.cy, layout_.height);
-    const int frameWidth = width + nonClientWidth - 4;
-    const int frameHeight = height + nonClientHeight - 4;
-    const int left = (GetSystemMetrics(SM_CXSCREEN) - frameWidth) / 2;
-    const int top = (GetSystemMetrics(SM_CYSCREEN) - frameHeight) / 2;
-    SetWindowPos(Handle(), nullptr, std::max(0, left), std::max(0, top), frameWidth, frameHeight,
+    const Size size = InitialFrameSize(viewSize, Size{layout_.width, layout_.height}, nonClient);
+    const int left = (GetSystemMetrics(SM_CXSCREEN) - size.width) / 2;
+    const int top = (GetSystemMetrics(SM_CYSCREEN) - size.height) / 2;
+    SetWindowPos(Handle(), nullptr, std::max(0, left), std::max(0, top), size.width, size.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     OnSize();
 }
@@ -417,7 +407,7 @@ void CMainFrame::OnScanFinished()
     view_.FollowScan(false);
     host_.PlaySound(config::kSoundFinish);
     host_.EndScanSection();
-    const uint64_t total = DetectionTotal(TheScanCounters().RunTotal());
+    const uint64_t total = scan::TotalDetections(TheScanCounters().RunTotal());
     const EndOfScanText end = EndOfScan(total, &lastFinishTotal_, interrupted_);
     if (end.logIt)
         host_.LogBetweenSeparators(end.status);

@@ -127,6 +127,9 @@ void CZorvaDlg::OnInitDialog()
     // The notifier reaches the page once it exists.
     notifier_ = std::make_unique<CMainWindowNotifier>(frame_, Handle(), scanPage_.Handle());
 
+    RECT tabArea{};
+    GetWindowRect(tabs, &tabArea);
+    tabHeight_ = tabArea.bottom - tabArea.top;
     SetUpReportList();
     CreateStatusBar();
     SetStatusText(notify::kStatusDate, host_.DatabaseDateText());
@@ -164,7 +167,7 @@ void CZorvaDlg::CreateStatusBar()
                                  Handle(), reinterpret_cast<HMENU>(IDC_STATUS_BAR), GetModuleHandleA(nullptr), nullptr);
     RECT client{};
     GetClientRect(Handle(), &client);
-    const std::array<int, 5> edges = CreationStatusPartEdges(client.right);
+    const std::array<int, 5> edges = StatusPartCreationEdges(client.right);
     SendMessageA(statusBar_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
     statusTips_ = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
@@ -241,6 +244,7 @@ void CZorvaDlg::Layout()
     metrics.buttonHeight = button.bottom - button.top;
     metrics.progressHeight = progress.bottom - progress.top;
     metrics.statusHeight = bar.bottom - bar.top;
+    metrics.tabHeight = tabHeight_;
     const ViewLayout layout = ComputeViewLayout(metrics);
     Place(tabs, layout.tab);
     Place(scanPage_.Handle(), layout.page);

@@ -71,6 +71,7 @@ private:
     HWND statusTips_ = nullptr;
     std::array<std::string, 5> statusTexts_;
     HWND frame_ = nullptr;
+    int tabHeight_ = 0;  // the tab area keeps its first height
 };
 
 }  // namespace zorva::ui

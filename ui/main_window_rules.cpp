@@ -58,12 +58,6 @@ std::string CloseConfirmationText(CloseConfirmation confirmation)
     return text;
 }
 
-uint64_t DetectionTotal(const Statistics& s)
-{
-    return uint64_t{s.Infected} + s.Modifications + s.Suspicious + s.Adware + s.Dialers + s.Jokes + s.Riskware +
-           s.Hacktools;
-}
-
 EndOfScanText EndOfScan(uint64_t total, uint64_t* lastFinishTotal, bool interrupted)
 {
     // The totals run since the program started: only growth since the last
@@ -147,18 +141,6 @@ Pane NextPane(int currentTab, bool listHasRows, bool focusInListOrButtons)
     if (listHasRows && !focusInListOrButtons)
         return Pane::kReportList;
     return Pane::kScanPage;
-}
-
-std::string ResolutionValueName(int width, int height, const char* suffix)
-{
-    char name[64];
-    std::snprintf(name, sizeof(name), "%dx%d", width, height);
-    return std::string(name) + suffix;
-}
-
-std::string ResolutionColumnValueName(int width, int height, int column)
-{
-    return ResolutionValueName(width, height, ".Column.") + std::to_string(column);
 }
 
 }  // namespace zorva::ui

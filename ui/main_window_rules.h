@@ -11,7 +11,6 @@
 #include <functional>
 #include <string>
 
-#include "common/statistics.h"
 
 namespace zorva::ui {
 
@@ -55,10 +54,6 @@ enum class CloseConfirmation {
 CloseConfirmation ChooseCloseConfirmation(bool closingFlag, bool quitGoOrHidden, bool busy, bool pendingObjects);
 // The body of the closing question; empty for kNone.
 std::string CloseConfirmationText(CloseConfirmation confirmation);
-
-// The detections among the counters: infected, modifications, suspicious,
-// adware, dialers, jokes, riskware and hacktools.
-uint64_t DetectionTotal(const Statistics& statistics);
 
 struct EndOfScanText {
     std::string status;  // status bar part 0
@@ -148,10 +143,5 @@ enum class Pane { kScanPage, kStatisticsPage, kReportList };
 
 // Where Ctrl+Tab moves the focus.
 Pane NextPane(int currentTab, bool listHasRows, bool focusInListOrButtons);
-
-// "1024x768" followed by `suffix` (".Width", ".Height").
-std::string ResolutionValueName(int width, int height, const char* suffix);
-// "1024x768.Column.2".
-std::string ResolutionColumnValueName(int width, int height, int column);
 
 }  // namespace zorva::ui

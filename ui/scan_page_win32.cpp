@@ -13,6 +13,7 @@
 #include "i18n/message_table.h"
 #include "resources/MainWindowRes.h"
 #include "resources/ProgramRes.h"
+#include "ui/express_places_win32.h"
 #include "ui/main_window_notifier_win32.h"
 
 namespace zorva::ui {
@@ -165,17 +166,8 @@ void CScanDialog::Relabel()
         tool.lpszText = const_cast<char*>(Message(tips[index++]));
         SendMessageA(tooltips_, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
     }
-    if (mode_ != ScanMode::kCustom) {
-        std::string text = ModeDescription(mode_);
-        // The edit control breaks lines only at CR LF.
-        std::string shown;
-        for (char c : text) {
-            if (c == '\n')
-                shown += '\r';
-            shown += c;
-        }
-        SetDlgItemTextA(Handle(), IDC_MODE_DESCRIPTION, shown.c_str());
-    }
+    if (mode_ != ScanMode::kCustom)
+        SetDlgItemTextA(Handle(), IDC_MODE_DESCRIPTION, ModeDescription(mode_).c_str());
 }
 
 void CScanDialog::OnCommand(int id, int code)
@@ -292,7 +284,7 @@ void CScanDialog::EnableSelection(bool on)
 void CScanDialog::RebuildQueue()
 {
     if (mode_ == ScanMode::kExpress) {
-        const ExpressPlaces places = expressPlaces_ ? expressPlaces_() : ExpressPlaces{};
+        const ExpressPlaces places = expressPlaces_ ? expressPlaces_() : QueryExpressPlaces();
         host_.Queue().Clear();
         for (const std::string& path : ExpressPaths(places))
             host_.AddToQueue(path);
@@ -314,11 +306,8 @@ void CScanDialog::Start()
     UpdateRunState();
     if (!StartEnabled())
         return;
-    if (runState_ != RunState::kPaused) {
+    if (StartRebuildsQueue(mode_, runState_))
         RebuildQueue();
-        if (!host_.Queue().Empty() && runState_ == RunState::kNothing)
-            runState_ = RunState::kReady;
-    }
     const PageStep step = OnStart(mode_, runState_, host_.Queue().Empty());
     if (step.selectObjectText)
         owner_.ShowActivity(Message(i18n::kMsgSelectObjectForScanning));

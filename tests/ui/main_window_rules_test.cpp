@@ -276,13 +276,5 @@ TEST(MainWindowRules, CtrlTabGoesToStatisticsThenTheListThenTheSelectionPage)
     }
 }
 
-TEST(MainWindowRules, PerResolutionValueNames)
-{
-    EXPECT_EQ(ResolutionValueName(1024, 768, ".Width"), "1024x768.Width");
-    EXPECT_EQ(ResolutionValueName(1280, 1024, ".Height"), "1280x1024.Height");
-    EXPECT_EQ(ResolutionColumnValueName(1920, 1080, 0), "1920x1080.Column.0");
-    EXPECT_EQ(ResolutionColumnValueName(800, 600, 3), "800x600.Column.3");
-}
-
 }  // namespace
 }  // namespace zorva::ui

@@ -17,6 +17,11 @@
 #include "ui/about_dialog_win32.h"
 #include "ui/message_box_win32.h"
 #include "ui/splash_window_win32.h"
+#include "common/scan_counters.h"
+#include "core/notify/job_window.h"
+#include "resources/MainWindowRes.h"
+#include "ui/main_frame_win32.h"
+#include "ui/main_window_notifier_win32.h"
 #include "ui/statistics_page_win32.h"
 
 namespace {
@@ -143,6 +148,71 @@ void ShowStatisticsPage(const std::string& name)
     });
 }
 
+// The main window's host in the gallery: a queue, the database facts, and
+// no job control (closing the window ends it at once).
+class GalleryHost : public zorva::ui::MainWindowHost {
+public:
+    zorva::ScanObjectList& Queue() override { return queue_; }
+    bool JobLoopRunning() const override { return false; }
+    std::string DatabaseDateText() const override { return "2026-12-10 (06:15)"; }
+    uint32_t RecordTotal() const override { return 21638; }
+
+private:
+    zorva::ScanObjectList queue_;
+};
+
+// The main window, set up by `prepare` once it is up, until the picture is taken.
+void ShowMainWindow(const std::string& name, const std::function<void(zorva::ui::CMainFrame&)>& prepare)
+{
+    Show(name, [&] {
+        GalleryHost host;
+        zorva::ui::CMainFrame frame(host);
+        if (!frame.Create())
+            return;
+        ShowWindow(frame.Handle(), SW_SHOW);
+        MSG message;
+        // The posted first-page command, then what `prepare` does on top.
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+        prepare(frame);
+        while (IsWindow(frame.Handle()) && GetMessageA(&message, nullptr, 0, 0) > 0) {
+            if (!frame.PreTranslate(message)) {
+                TranslateMessage(&message);
+                DispatchMessageA(&message);
+            }
+        }
+        // The frame's end posted the loop's end: it is this window's, not the gallery's.
+        PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    });
+}
+
+// A scan under way: the status bar follows a file, the bar has moved, the
+// list has rows.
+void FillScan(zorva::ui::CMainFrame& frame)
+{
+    const HWND page = frame.View().ScanPage().Handle();
+    SendMessageA(page, zorva::notify::kMsgPrepareJob, 0, 0);
+    zorva::notify::JobWindow& window = *frame.Notifier();
+    window.SetProgressRange(1000);
+    window.SetProgressPosition(420);
+    window.SetStatusText(zorva::notify::kStatusActivity, "C:\\Users\\Anna\\Downloads\\setup-tools-2026.zip", true);
+    window.SetStatusText(zorva::notify::kStatusDetections, "3", false);
+    window.SetStatusText(zorva::notify::kStatusScanned, "18204", false);
+    const char* rows[][3] = {
+        {"C:\\Users\\Anna\\Downloads\\setup.exe", "infected with EICAR-Test-File", "Deleted"},
+        {"C:\\Users\\Anna\\Downloads\\tools.zip/keygen.exe", "is a riskware Riskware.Keygen.a", "Reported"},
+        {"C:\\Windows\\Temp\\~df41.tmp", "probably infected with Trojan.Generic", "Moved"},
+    };
+    for (const auto& row : rows) {
+        zorva::notify::ReportRow report;
+        report.objectPath = row[0];
+        report.nameColumn = row[1];
+        report.actionText = row[2];
+        window.AddReportRow(report);
+    }
+    frame.View().FlushPending();
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
@@ -197,6 +267,29 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
     Show("about", [&] { zorva::ui::CAboutDlg(facts).Show(nullptr); });
 
     ShowStatisticsPage("statistics-page");
+
+    ShowMainWindow("main-express", [](zorva::ui::CMainFrame&) {});
+    ShowMainWindow("main-complete", [](zorva::ui::CMainFrame& frame) {
+        SendMessageA(GetDlgItem(frame.View().ScanPage().Handle(), IDC_MODE_COMPLETE), BM_CLICK, 0, 0);
+    });
+    ShowMainWindow("main-custom", [](zorva::ui::CMainFrame& frame) {
+        SendMessageA(GetDlgItem(frame.View().ScanPage().Handle(), IDC_MODE_CUSTOM), BM_CLICK, 0, 0);
+    });
+    ShowMainWindow("main-scanning", FillScan);
+    ShowMainWindow("main-statistics", [](zorva::ui::CMainFrame& frame) {
+        zorva::ScanCounters& counters = zorva::TheScanCounters();
+        counters.RunTotal().Scanned = 18204;
+        counters.RunTotal().Infected = 2;
+        counters.RunTotal().Riskware = 1;
+        counters.RunTotal().Deleted = 1;
+        counters.RunTotal().Moved = 1;
+        counters.jobStart = 1000;
+        counters.jobEnd = 1000 + 4 * 60 + 31;
+        counters.Current().bytesScanned = uint64_t{3481} * 1024 * 271;
+        FillScan(frame);
+        SendMessageA(frame.View().ScanPage().Handle(), zorva::notify::kMsgJobEnded, 0, 0);
+        SendMessageA(frame.Handle(), WM_COMMAND, ID_VIEW_STATISTICS, 0);
+    });
     char program[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, program, sizeof program);
     std::string languageFile = program;

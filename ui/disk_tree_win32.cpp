@@ -129,7 +129,8 @@ bool CDiskTree::Attach(HWND treeControl, DiskTreeServices services)
 
 void CDiskTree::CreateImages()
 {
-    images_ = ImageList_Create(kImageSize, kImageSize, ILC_COLOR32 | ILC_MASK, 8, 8);
+    // Masked, without alpha: some image lists skip the overlay on an image with an alpha channel.
+    images_ = ImageList_Create(kImageSize, kImageSize, ILC_COLOR24 | ILC_MASK, 8, 8);
     AddDrawnImage(images_, [](HDC, bool) {});
     AddDrawnImage(images_, &DrawMarked);
     AddDrawnImage(images_, &DrawPartlyMarked);

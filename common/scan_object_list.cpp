@@ -1,7 +1,10 @@
 // common/scan_object_list.cpp
 #include "common/scan_object_list.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "common/text_case.h"
 
 namespace zorva {
 
@@ -21,6 +24,24 @@ void ScanObjectList::Clear()
 {
     std::lock_guard<std::mutex> hold(lock_);
     objects_.clear();
+}
+
+size_t ScanObjectList::Remove(const std::string& object)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    const size_t before = objects_.size();
+    objects_.erase(
+        std::remove_if(objects_.begin(), objects_.end(),
+                       [&object](const std::string& queued) { return EqualsIgnoreAnsiCase(queued, object); }),
+        objects_.end());
+    return before - objects_.size();
+}
+
+bool ScanObjectList::Contains(const std::string& object) const
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return std::any_of(objects_.begin(), objects_.end(),
+                       [&object](const std::string& queued) { return EqualsIgnoreAnsiCase(queued, object); });
 }
 
 bool ScanObjectList::Empty() const

@@ -18,6 +18,10 @@ public:
     void Add(const std::string& object);
     void Replace(const std::vector<std::string>& objects);
     void Clear();
+    // Removes every entry equal to `object` (ignoring case, as paths compare);
+    // returns how many went.
+    size_t Remove(const std::string& object);
+    bool Contains(const std::string& object) const;
     bool Empty() const;
     std::vector<std::string> Snapshot() const;
     // Removes the head into `object`; false when the list is empty.

@@ -413,7 +413,7 @@ void CMainFrame::OnScanFinished()
         host_.LogBetweenSeparators(end.status);
     view_.SetStatusText(notify::kStatusActivity, end.status);
     view_.SetStatusText(notify::kStatusDetections, std::to_string(total));
-    view_.SetStatusText(notify::kStatusScanned, std::to_string(TheScanCounters().RunTotal().scanned));
+    view_.SetStatusText(notify::kStatusScanned, std::to_string(TheScanCounters().RunTotal().Scanned));
     scanning_ = false;
     interrupted_ = false;
     CScanDialog& page = view_.ScanPage();

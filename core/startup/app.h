@@ -54,8 +54,6 @@ public:
     const std::string& EnginePath() const { return enginePath_; }
     int PlatformKind() const { return platformKind_; }
     uint32_t LogicalDrives() const { return logicalDrives_; }
-    uint32_t RecordTotal() const { return recordTotal_; }
-    const std::string& DatabaseDateText() const { return databaseDateText_; }
 
     // Adds one object's final result word to the run result mask.
     void AddRunResult(uint32_t resultWord) { runResultMask_.fetch_or(resultWord); }

@@ -1,6 +1,7 @@
 // core/startup/app_window_host.cpp
 // The application object as the main window's host: job control, the scan
 // object list, the log and the settings the window reaches.
+#include <windows.h>
 #include <shellapi.h>
 
 #include <ctime>
@@ -29,7 +30,7 @@ bool CZorva32wApp::CreateMainWindow()
         splash_ = std::make_unique<ui::CSplashWnd>();
         splash_->Show(nullptr);
     }
-    frame_ = std::make_unique<ui::CMainFrame>(*this);
+    frame_ = std::make_unique<ui::CMainFrame>(static_cast<ui::MainWindowHost&>(*this));
     if (!frame_->Create()) {
         frame_.reset();
         return false;

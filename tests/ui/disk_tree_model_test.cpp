@@ -136,8 +136,9 @@ TEST_F(DiskTreeModelTest, ClickOnAPartlyMarkedRootRemovesEveryMarkBeneathItPlace
     EXPECT_EQ(model.Toggle(model.RootOf("C:")), DiskTreeModel::ToggleResult::kCleared);
     EXPECT_EQ(queue.Snapshot(), Paths{"D:\\keep"});
     for (const auto& [path, marks] : AllMarks()) {
-        if (path.rfind("D:", 0) != 0)
+        if (path.rfind("D:", 0) != 0) {
             EXPECT_TRUE(marks == "4/0" || marks == "5/0") << path << " " << marks;
+        }
     }
     EXPECT_EQ(Marks("D:"), "3/1");
 }

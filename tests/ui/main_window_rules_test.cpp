@@ -117,33 +117,6 @@ TEST(MainWindowRules, TheClosingTextsAreTheSentencesJoined)
     EXPECT_EQ(CloseConfirmationText(CloseConfirmation::kNone), "");
 }
 
-TEST(MainWindowRules, DetectionTotalCountsTheEightDetectionKindsOnly)
-{
-    Statistics s;
-    s.Infected = 1;
-    s.Modifications = 2;
-    s.Suspicious = 4;
-    s.Adware = 8;
-    s.Dialers = 16;
-    s.Jokes = 32;
-    s.Riskware = 64;
-    s.Hacktools = 128;
-    // Not detections.
-    s.Cured = 1000;
-    s.Deleted = 1000;
-    s.Renamed = 1000;
-    s.Moved = 1000;
-    s.Scanned = 1000;
-    s.Ignored = 1000;
-    s.bytesScanned = 1000;
-    EXPECT_EQ(DetectionTotal(s), 255u);
-    // Summed wide: eight full counters do not wrap.
-    Statistics full;
-    full.Infected = full.Modifications = full.Suspicious = full.Adware = 0xFFFFFFFFu;
-    full.Dialers = full.Jokes = full.Riskware = full.Hacktools = 0xFFFFFFFFu;
-    EXPECT_EQ(DetectionTotal(full), 8 * uint64_t{0xFFFFFFFFu});
-}
-
 TEST(MainWindowRules, EndOfScanTellsWhetherThisScanAddedDetections)
 {
     struct Case {

@@ -163,15 +163,14 @@ void CZorvaDlg::SetUpReportList()
 
 void CZorvaDlg::CreateStatusBar()
 {
-    statusBar_ = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_TOOLTIPS, 0, 0, 0, 0,
-                                 Handle(), reinterpret_cast<HMENU>(IDC_STATUS_BAR), GetModuleHandleA(nullptr), nullptr);
+    statusBar_ = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_TOOLTIPS, 0, 0, 0, 0, Handle(),
+                                 reinterpret_cast<HMENU>(IDC_STATUS_BAR), GetModuleHandleA(nullptr), nullptr);
     RECT client{};
     GetClientRect(Handle(), &client);
     const std::array<int, 5> edges = StatusPartCreationEdges(client.right);
     SendMessageA(statusBar_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
-    statusTips_ = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
+    statusTips_ = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
     for (UINT part = 1; part < 5; ++part) {
         TOOLINFOA tool{};
         tool.cbSize = sizeof(tool);
@@ -308,7 +307,8 @@ void CZorvaDlg::FlushPending()
             continue;
         if (part == 0 && pending.activityStyle) {
             statusTexts_[0] = pending.texts[0];
-            SendMessageA(statusBar_, SB_SETTEXTA, 0 | SBT_NOBORDERS, reinterpret_cast<LPARAM>(pending.texts[0].c_str()));
+            SendMessageA(statusBar_, SB_SETTEXTA, 0 | SBT_NOBORDERS,
+                         reinterpret_cast<LPARAM>(pending.texts[0].c_str()));
         } else {
             SetStatusText(static_cast<int>(part), pending.texts[part]);
         }

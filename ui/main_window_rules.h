@@ -11,7 +11,6 @@
 #include <functional>
 #include <string>
 
-
 namespace zorva::ui {
 
 // What the command states depend on.

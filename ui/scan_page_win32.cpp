@@ -78,6 +78,7 @@ LRESULT CScanDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         customJob_ = mode_ == ScanMode::kCustom;
         const bool starts = owner_.OnScanStarted();
         EnableSelection(false);
+        UpdateButtons();
         SetMessageResult(starts ? 1 : 0);
         return TRUE;
     }
@@ -145,6 +146,10 @@ void CScanDialog::OnInitDialog()
     };
     services.scanPathCommand = [this] { owner_.ScanPathCommand(); };
     tree_.Attach(GetDlgItem(Handle(), IDC_DRIVE_TREE), services);
+    tree_.ReadStoredFlag();
+    // The description's lines are "*", a tab and the object: a narrow tab stop.
+    const UINT tabStop = 12;
+    SendDlgItemMessageA(Handle(), IDC_MODE_DESCRIPTION, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tabStop));
     Relabel();
     CheckRadioButton(Handle(), IDC_MODE_EXPRESS, IDC_MODE_CUSTOM, IDC_MODE_EXPRESS);
     SetMode(ScanMode::kExpress);

@@ -20,6 +20,9 @@
 // reads every message (their count is the number of messages a run sends),
 // and with one that connects and never reads.
 //
+// With --window as fifth argument it times the scan with the main window
+// shown against the hidden run (/ST), alternately (an X server is needed).
+//
 // With --walk-only as fifth argument it only walks and reads a corpus written
 // before, once (to time the plain program as a whole process against the
 // scanner with an outside timer).
@@ -107,8 +110,8 @@ void WalkAndRead(const std::string& folder, std::vector<uint8_t>& buffer, uint64
             subfolders.push_back(path);
             continue;
         }
-        HANDLE in = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        HANDLE in = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
         if (in == INVALID_HANDLE_VALUE)
             continue;
         DWORD got = 0;
@@ -132,10 +135,11 @@ double TimeWalkAndRead(const std::string& folder, uint64_t* files)
 }
 
 // Runs the scanner over `target` and returns the seconds until it exited.
+// `options` replaces the hidden run's /ST (with the main window shown) or adds to it.
 double TimeScan(const std::string& program, const std::string& target, DWORD* exitCode,
-                const std::string& options = "")
+                const std::string& options = "/ST ")
 {
-    std::string commandLine = "\"" + program + "\" /GO /QU /ST /TM- /TS- " + options + "\"" + target + "\"";
+    std::string commandLine = "\"" + program + "\" /GO /QU /TM- /TS- " + options + "\"" + target + "\"";
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
@@ -192,8 +196,8 @@ struct Controller {
     {
         stop = 1;
         // A connect that waits for a client ends when one comes.
-        HANDLE wake = CreateFileA(("\\\\.\\pipe\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                                  nullptr);
+        HANDLE wake =
+            CreateFileA(("\\\\.\\pipe\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         if (wake != INVALID_HANDLE_VALUE)
             CloseHandle(wake);
         WaitForSingleObject(thread, 5000);
@@ -208,21 +212,41 @@ int MeasureController(const std::string& program, const std::string& corpus)
     Controller reader;
     reader.name = "zorva-bench-reader";
     reader.Start();
-    const double read = TimeScan(program, corpus, &exitCode, "/PIPE:" + reader.name + " ");
+    const double read = TimeScan(program, corpus, &exitCode, "/ST /PIPE:" + reader.name + " ");
     reader.End();
     Controller staller;
     staller.name = "zorva-bench-staller";
     staller.neverRead = true;
     staller.Start();
-    const double stalled = TimeScan(program, corpus, &exitCode, "/PIPE:" + staller.name + " ");
+    const double stalled = TimeScan(program, corpus, &exitCode, "/ST /PIPE:" + staller.name + " ");
     staller.End();
     const long messages = reader.messages;
-    std::printf("scan without a pipe %.2f s; with a reading controller %.2f s (%ld messages); "
-                "with a controller that never reads %.2f s\n",
-                plain, read, messages, stalled);
+    std::printf(
+        "scan without a pipe %.2f s; with a reading controller %.2f s (%ld messages); "
+        "with a controller that never reads %.2f s\n",
+        plain, read, messages, stalled);
     if (messages > 0)
         std::printf("a controller that never reads costs %.1f ms per message (bound 32 ms)\n",
                     (stalled - plain) * 1000.0 / static_cast<double>(messages));
+    return 0;
+}
+
+// The scan with the main window shown (status bar, progress bar and
+// statistics page following it) against the hidden run, alternately.
+int MeasureWindow(const std::string& program, const std::string& corpus, int runs)
+{
+    double bestHidden = 1e9, bestWindow = 1e9;
+    for (int run = 1; run <= runs; ++run) {
+        DWORD hiddenExit = 0, windowExit = 0;
+        const double hidden = TimeScan(program, corpus, &hiddenExit);
+        const double window = TimeScan(program, corpus, &windowExit, "");
+        std::printf("run %d: hidden %.2f s (exit %lu), with the window %.2f s (exit %lu)\n", run, hidden, hiddenExit,
+                    window, windowExit);
+        bestHidden = std::min(bestHidden, hidden);
+        bestWindow = std::min(bestWindow, window);
+    }
+    std::printf("best: hidden %.2f s, with the window %.2f s, ratio %.3f\n", bestHidden, bestWindow,
+                bestWindow / bestHidden);
     return 0;
 }
 
@@ -231,7 +255,9 @@ int MeasureController(const std::string& program, const std::string& corpus)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: scan_job_bench BIN_FOLDER CORPUS_FOLDER [files] [runs]\n");
+        std::fprintf(
+            stderr,
+            "usage: scan_job_bench BIN_FOLDER CORPUS_FOLDER [files] [runs] [--controller|--window|--walk-only]\n");
         return 2;
     }
     const std::string program = std::string(argv[1]) + "\\zorva32w.exe";
@@ -251,6 +277,8 @@ int main(int argc, char** argv)
     const uint64_t bytes = MakeCorpus(corpus, files);
     if (argc > 5 && std::strcmp(argv[5], "--controller") == 0)
         return MeasureController(program, corpus);
+    if (argc > 5 && std::strcmp(argv[5], "--window") == 0)
+        return MeasureWindow(program, corpus, runs);
 
     std::printf("corpus: %d files in folders of %d, %.1f MiB\n", files, kFilesPerFolder,
                 static_cast<double>(bytes) / 1048576.0);

@@ -307,5 +307,83 @@ TEST_F(MainWindowTest, DroppedFoldersAreScannedWhenIdleAndIgnoredDuringAScan)
     EXPECT_EQ(host.AllRequests(), jobs::kRequestScan);
 }
 
+std::string MenuText(HMENU menu, UINT item, UINT by)
+{
+    char text[128] = {};
+    GetMenuStringA(menu, item, text, sizeof text, by);
+    return text;
+}
+
+TEST_F(MainWindowTest, TheMenuTakesItsTextsFromTheTableAndMarksTheLanguageInForce)
+{
+    host.updater = true;
+    Open();
+    HMENU bar = GetMenu(frame->Handle());
+    EXPECT_EQ(MenuText(bar, 0, MF_BYPOSITION), "&File");
+    EXPECT_EQ(MenuText(bar, i18n::kCmdScanPath, MF_BYCOMMAND), "Scan &path\tF5");
+    EXPECT_EQ(MenuText(bar, i18n::kCmdUpdate, MF_BYCOMMAND), "&Update");
+    HMENU settings = GetSubMenu(bar, 1);
+    HMENU language = GetSubMenu(settings, GetMenuItemCount(settings) - 1);
+    ASSERT_NE(language, nullptr);
+    EXPECT_EQ(MenuText(language, 0, MF_BYPOSITION), "English (Built-in)");
+    MENUITEMINFOA item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_STATE | MIIM_FTYPE;
+    GetMenuItemInfoA(language, 0, TRUE, &item);
+    EXPECT_TRUE(item.fState & MFS_CHECKED);
+    EXPECT_TRUE(item.fType & MFT_RADIOCHECK);
+}
+
+TEST_F(MainWindowTest, WhileTheAgentLinkIsActiveUpdateIsDisabledAndTheLanguageMenuGreyed)
+{
+    host.updater = true;
+    host.agent = true;
+    Open();
+    EXPECT_FALSE(frame->CommandEnabled(i18n::kCmdUpdate));
+    HMENU bar = GetMenu(frame->Handle());
+    HMENU settings = GetSubMenu(bar, 1);
+    SendMessageA(frame->Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(settings), 1);
+    const UINT state = GetMenuState(settings, static_cast<UINT>(GetMenuItemCount(settings) - 1), MF_BYPOSITION);
+    EXPECT_TRUE(state & MF_GRAYED);
+    host.agent = false;
+    EXPECT_TRUE(frame->CommandEnabled(i18n::kCmdUpdate));
+}
+
+TEST_F(MainWindowTest, MarkingAFolderInTheTreeQueuesItAndStartScansIt)
+{
+    char temp[MAX_PATH] = {};
+    GetTempPathA(sizeof temp, temp);
+    std::string folder = temp;
+    folder.pop_back();
+    Open();
+    SendMessageA(GetDlgItem(page, IDC_MODE_CUSTOM), BM_CLICK, 0, 0);
+    Pump();
+    CDiskTree& tree = frame->View().ScanPage().Tree();
+    const HTREEITEM item = tree.Reveal(folder);
+    ASSERT_NE(item, nullptr) << folder;
+    // A click on the item's label.
+    HWND control = GetDlgItem(page, IDC_DRIVE_TREE);
+    TreeView_EnsureVisible(control, item);
+    RECT label{};
+    ASSERT_TRUE(TreeView_GetItemRect(control, item, &label, TRUE));
+    const LPARAM at = MAKELPARAM((label.left + label.right) / 2, (label.top + label.bottom) / 2);
+    SendMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(control, WM_LBUTTONUP, 0, at);
+    Pump();
+    ASSERT_TRUE(host.queue.Contains(folder));
+    EXPECT_EQ(tree.Model().Walk(folder)->item.state, kTreeMarked);
+    EXPECT_TRUE(Enabled(page, IDC_SCAN_START));
+    SendMessageA(GetDlgItem(page, IDC_SCAN_START), BM_CLICK, 0, 0);
+    EXPECT_EQ(host.AllRequests(), jobs::kRequestScan);
+    // Custom mode keeps its queue after the scan; the worker's Object done
+    // takes the mark off.
+    ASSERT_EQ(SendMessageA(page, notify::kMsgPrepareJob, 0, 0), 1);
+    const std::string done = folder;
+    SendMessageA(page, kMsgObjectDone, 0, reinterpret_cast<LPARAM>(&done));
+    EXPECT_EQ(tree.Model().Walk(folder)->item.state, kTreeUnmarked);
+    SendMessageA(page, notify::kMsgJobEnded, 0, 0);
+    EXPECT_TRUE(host.queue.Contains(folder));
+}
+
 }  // namespace
 }  // namespace zorva::ui

@@ -89,9 +89,6 @@ LRESULT CZorvaDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case kMsgStatisticsTimer:
         statisticsPage_.StartTimer(wParam != 0);
         return TRUE;
-    case kMsgRefreshStatistics:
-        statisticsPage_.Refresh();
-        return TRUE;
     case kMsgAddReportRow:
         AddReportRow(*reinterpret_cast<const notify::ReportRow*>(lParam));
         return TRUE;
@@ -317,6 +314,8 @@ void CZorvaDlg::FlushPending()
         SendMessageA(Progress(), PBM_SETRANGE32, 0, static_cast<LPARAM>(pending.progressRange));
     if (pending.progressPositionChanged)
         SendMessageA(Progress(), PBM_SETPOS, pending.progressPosition, 0);
+    if (pending.statisticsChanged)
+        statisticsPage_.Refresh();
 }
 
 void CZorvaDlg::FollowScan(bool on)

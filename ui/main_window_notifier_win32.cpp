@@ -70,7 +70,8 @@ void CMainWindowNotifier::StartStatisticsTimer(bool on)
 
 void CMainWindowNotifier::RefreshStatistics()
 {
-    PostMessageA(view_, kMsgRefreshStatistics, 0, 0);
+    std::lock_guard<std::mutex> hold(lock_);
+    pending_.statisticsChanged = true;
 }
 
 void CMainWindowNotifier::RestoreMainWindow()
@@ -90,6 +91,7 @@ PendingStatus CMainWindowNotifier::TakePending()
     pending_.changed.fill(false);
     pending_.progressRangeChanged = false;
     pending_.progressPositionChanged = false;
+    pending_.statisticsChanged = false;
     return taken;
 }
 

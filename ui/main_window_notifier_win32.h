@@ -5,7 +5,8 @@
 // are posted. Status texts and the progress bar are not sent for every file:
 // the worker leaves the latest values here and the view shows them from its
 // own timer (ten times a second) and once more at the job's end, so a fast
-// scan pays for a store, not for a cross-thread message per file.
+// scan pays for a store, not for a cross-thread message per file. The same
+// holds for the statistics page, which the worker asks to refresh per file.
 #pragma once
 
 #include <windows.h>
@@ -23,7 +24,6 @@ constexpr UINT kMsgObjectDone = WM_APP + 1;         // to the page, sent; lParam
 constexpr UINT kMsgRunQueue = WM_APP + 2;           // to the page, posted
 constexpr UINT kMsgAddReportRow = WM_APP + 3;       // to the view, sent; lParam: const notify::ReportRow*
 constexpr UINT kMsgStatisticsTimer = WM_APP + 4;    // to the view, posted; wParam 1 on, 0 off
-constexpr UINT kMsgRefreshStatistics = WM_APP + 5;  // to the view, posted
 constexpr UINT kMsgRestoreFrame = WM_APP + 6;       // to the frame, posted
 constexpr UINT kMsgUpdaterStarted = WM_APP + 7;     // to the frame, posted; wParam 1 when the updater started
 
@@ -36,6 +36,7 @@ struct PendingStatus {
     uint32_t progressPosition = 0;
     bool progressRangeChanged = false;
     bool progressPositionChanged = false;
+    bool statisticsChanged = false;  // the statistics page is to be refreshed
 };
 
 class CMainWindowNotifier final : public notify::JobWindow {

@@ -233,20 +233,32 @@ int MeasureController(const std::string& program, const std::string& corpus)
 
 // The scan with the main window shown (status bar, progress bar and
 // statistics page following it) against the hidden run, alternately.
-int MeasureWindow(const std::string& program, const std::string& corpus, int runs)
+int MeasureWindow(const std::string& program, const std::string& corpus, const std::string& empty, int runs)
 {
-    double bestHidden = 1e9, bestWindow = 1e9;
+    double bestHidden = 1e9, bestWindow = 1e9, bestHiddenEmpty = 1e9, bestWindowEmpty = 1e9;
     for (int run = 1; run <= runs; ++run) {
-        DWORD hiddenExit = 0, windowExit = 0;
+        DWORD hiddenExit = 0, windowExit = 0, emptyExit = 0;
         const double hidden = TimeScan(program, corpus, &hiddenExit);
         const double window = TimeScan(program, corpus, &windowExit, "");
-        std::printf("run %d: hidden %.2f s (exit %lu), with the window %.2f s (exit %lu)\n", run, hidden, hiddenExit,
-                    window, windowExit);
+        const double hiddenEmpty = TimeScan(program, empty, &emptyExit);
+        const double windowEmpty = TimeScan(program, empty, &emptyExit, "");
+        std::printf(
+            "run %d: hidden %.2f s (exit %lu), with the window %.2f s (exit %lu); "
+            "over an empty folder %.2f s and %.2f s\n",
+            run, hidden, hiddenExit, window, windowExit, hiddenEmpty, windowEmpty);
         bestHidden = std::min(bestHidden, hidden);
         bestWindow = std::min(bestWindow, window);
+        bestHiddenEmpty = std::min(bestHiddenEmpty, hiddenEmpty);
+        bestWindowEmpty = std::min(bestWindowEmpty, windowEmpty);
     }
+    // Opening and closing a window costs the same whatever is scanned: the
+    // scan itself is the run less the run over an empty folder.
+    const double hiddenScan = std::max(bestHidden - bestHiddenEmpty, 1e-6);
+    const double windowScan = std::max(bestWindow - bestWindowEmpty, 1e-6);
     std::printf("best: hidden %.2f s, with the window %.2f s, ratio %.3f\n", bestHidden, bestWindow,
                 bestWindow / bestHidden);
+    std::printf("best scan without start and end: hidden %.2f s, with the window %.2f s, ratio %.3f\n", hiddenScan,
+                windowScan, windowScan / hiddenScan);
     return 0;
 }
 
@@ -278,7 +290,7 @@ int main(int argc, char** argv)
     if (argc > 5 && std::strcmp(argv[5], "--controller") == 0)
         return MeasureController(program, corpus);
     if (argc > 5 && std::strcmp(argv[5], "--window") == 0)
-        return MeasureWindow(program, corpus, runs);
+        return MeasureWindow(program, corpus, empty, runs);
 
     std::printf("corpus: %d files in folders of %d, %.1f MiB\n", files, kFilesPerFolder,
                 static_cast<double>(bytes) / 1048576.0);

@@ -119,20 +119,19 @@ TEST_F(WindowRun, WithObjectsTheWindowScansThemAndStaysUntilClosed)
     std::string activityAtEnd;
     bool visibleAfterScan = false;
     int closes = 0;
-    const DWORD exitCode =
-        Start("\"" + program + "\\zorva32w.exe\" /GO /TM- /TS- \"" + program + "\\sample.txt\"", nullptr,
-              [&](DWORD processId) {
-                  const HWND frame = FrameOf(processId);
-                  if (closes > 0 || frame == nullptr)
-                      return;
-                  const std::string activity = ActivityOf(frame);
-                  if (activity.rfind("Done", 0) != 0)
-                      return;
-                  activityAtEnd = activity;
-                  visibleAfterScan = IsWindowVisible(frame) != FALSE;
-                  ++closes;
-                  PostMessageA(frame, WM_CLOSE, 0, 0);
-              });
+    const DWORD exitCode = Start("\"" + program + "\\zorva32w.exe\" /GO /TM- /TS- \"" + program + "\\sample.txt\"",
+                                 nullptr, [&](DWORD processId) {
+                                     const HWND frame = FrameOf(processId);
+                                     if (closes > 0 || frame == nullptr)
+                                         return;
+                                     const std::string activity = ActivityOf(frame);
+                                     if (activity.rfind("Done", 0) != 0)
+                                         return;
+                                     activityAtEnd = activity;
+                                     visibleAfterScan = IsWindowVisible(frame) != FALSE;
+                                     ++closes;
+                                     PostMessageA(frame, WM_CLOSE, 0, 0);
+                                 });
     EXPECT_EQ(activityAtEnd, "Done - no viruses found");
     EXPECT_TRUE(visibleAfterScan) << "without QU the window stays after the scan";
     EXPECT_EQ(exitCode, 0u);

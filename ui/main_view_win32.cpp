@@ -268,6 +268,10 @@ void CZorvaDlg::MeasureStatusParts()
     });
     SelectObject(dc, old);
     ReleaseDC(statusBar_, dc);
+    // Most texts change without changing the parts (a count gaining no digit).
+    if (edges == statusEdges_)
+        return;
+    statusEdges_ = edges;
     SendMessageA(statusBar_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
     for (UINT part = 1; part < 5; ++part) {
         TOOLINFOA tool{};
@@ -282,6 +286,8 @@ void CZorvaDlg::MeasureStatusParts()
 void CZorvaDlg::SetStatusText(int part, const std::string& text)
 {
     if (part < 0 || part >= 5 || statusBar_ == nullptr)
+        return;
+    if (statusTexts_[static_cast<size_t>(part)] == text)
         return;
     statusTexts_[static_cast<size_t>(part)] = text;
     SendMessageA(statusBar_, SB_SETTEXTA, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(text.c_str()));

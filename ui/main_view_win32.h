@@ -70,6 +70,7 @@ private:
     HWND statusBar_ = nullptr;
     HWND statusTips_ = nullptr;
     std::array<std::string, 5> statusTexts_;
+    std::array<int, 5> statusEdges_{};
     HWND frame_ = nullptr;
     int tabHeight_ = 0;  // the tab area keeps its first height
 };

@@ -22,6 +22,7 @@
 #include "resources/MainWindowRes.h"
 #include "ui/main_frame_win32.h"
 #include "ui/main_window_notifier_win32.h"
+#include "ui/scan_path_dialog_win32.h"
 #include "ui/statistics_page_win32.h"
 
 namespace {
@@ -150,6 +151,9 @@ void ShowStatisticsPage(const std::string& name)
 
 // The main window's host in the gallery: a queue, the database facts, and
 // no job control (closing the window ends it at once).
+// The queue of the main window the gallery shows.
+zorva::ScanObjectList* g_queue = nullptr;
+
 class GalleryHost : public zorva::ui::MainWindowHost {
 public:
     zorva::ScanObjectList& Queue() override { return queue_; }
@@ -167,6 +171,7 @@ void ShowMainWindow(const std::string& name, const std::function<void(zorva::ui:
     Show(name, [&] {
         GalleryHost host;
         zorva::ui::CMainFrame frame(host);
+        g_queue = &host.Queue();
         if (!frame.Create())
             return;
         ShowWindow(frame.Handle(), SW_SHOW);
@@ -274,6 +279,23 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
     });
     ShowMainWindow("main-custom", [](zorva::ui::CMainFrame& frame) {
         SendMessageA(GetDlgItem(frame.View().ScanPage().Handle(), IDC_MODE_CUSTOM), BM_CLICK, 0, 0);
+        // Two folders marked, one of them opened: its drive shows as partly marked.
+        zorva::ui::CDiskTree& tree = frame.View().ScanPage().Tree();
+        char windows[MAX_PATH] = {};
+        GetWindowsDirectoryA(windows, sizeof windows);
+        const std::string system = std::string(windows) + "\\system32";
+        for (const std::string& path : {std::string(windows) + "\\Fonts", system}) {
+            tree.Reveal(path);
+            g_queue->Add(path);
+        }
+        tree.Remark();
+        const HWND control = GetDlgItem(frame.View().ScanPage().Handle(), IDC_DRIVE_TREE);
+        SendMessageA(control, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(tree.Reveal(system)));
+        frame.View().ScanPage().UpdateButtons();
+    });
+    Show("scan-path", [] {
+        std::string path;
+        zorva::ui::RunScanPathDialog(nullptr, &path);
     });
     ShowMainWindow("main-scanning", FillScan);
     ShowMainWindow("main-statistics", [](zorva::ui::CMainFrame& frame) {

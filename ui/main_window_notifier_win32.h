@@ -20,12 +20,12 @@
 namespace zorva::ui {
 
 // The window messages of the main window's private traffic.
-constexpr UINT kMsgObjectDone = WM_APP + 1;         // to the page, sent; lParam: const std::string*
-constexpr UINT kMsgRunQueue = WM_APP + 2;           // to the page, posted
-constexpr UINT kMsgAddReportRow = WM_APP + 3;       // to the view, sent; lParam: const notify::ReportRow*
-constexpr UINT kMsgStatisticsTimer = WM_APP + 4;    // to the view, posted; wParam 1 on, 0 off
-constexpr UINT kMsgRestoreFrame = WM_APP + 6;       // to the frame, posted
-constexpr UINT kMsgUpdaterStarted = WM_APP + 7;     // to the frame, posted; wParam 1 when the updater started
+constexpr UINT kMsgObjectDone = WM_APP + 1;       // to the page, sent; lParam: const std::string*
+constexpr UINT kMsgRunQueue = WM_APP + 2;         // to the page, posted
+constexpr UINT kMsgAddReportRow = WM_APP + 3;     // to the view, sent; lParam: const notify::ReportRow*
+constexpr UINT kMsgStatisticsTimer = WM_APP + 4;  // to the view, posted; wParam 1 on, 0 off
+constexpr UINT kMsgRestoreFrame = WM_APP + 6;     // to the frame, posted
+constexpr UINT kMsgUpdaterStarted = WM_APP + 7;   // to the frame, posted; wParam 1 when the updater started
 
 // The latest texts and progress the worker left for the view.
 struct PendingStatus {

@@ -4,8 +4,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <ctime>
-
+#include "config/command_line/command_line_startup.h"
+#include "config/command_line/command_line_system.h"
 #include "config/command_line/run_flags.h"
 #include "config/process_settings.h"
 #include "config/settings_save.h"
@@ -14,7 +14,6 @@
 #include "core/engine/engine_versions.h"
 #include "core/engine/virbase.h"
 #include "core/startup/app.h"
-#include "core/startup/update_question.h"
 #include "i18n/help_file.h"
 #include "report/log_file.h"
 #include "ui/about_dialog_win32.h"
@@ -191,19 +190,16 @@ void CZorva32wApp::AskUpdateQuestion()
 {
     if (frame_ == nullptr)
         return;
-    const config::CommandLineRunFlags& flags = config::RunFlags();
-    UpdateQuestionFacts facts;
-    facts.updaterMissing = updaterMissing_;
-    facts.noUpdateRequest = flags.noUpdateRequest;
-    facts.shellStarted = flags.shellStarted;
-    facts.objectsQueued = !scanObjects_.Empty();
-    facts.listFileGiven = flags.HasListFile();
-    facts.databaseCreationTime = databaseCreationTime_;
-    facts.databasePackedDate = databasePackedDate_;
-    facts.now = std::time(nullptr);
-    if (!ShouldAskUpdateQuestion(facts))
+    config::UpdateQuestionState state;
+    state.updaterMissing = updaterMissing_;
+    state.objectsQueued = !scanObjects_.Empty();
+    state.databaseDate = engine::DatabaseDateTime(databaseCreationTime_, databasePackedDate_);
+    state.databaseDateText = databaseDateText_;
+    state.updaterPath = updaterPath_;
+    if (!config::UpdateQuestionDue(config::RunFlags(), state, config::CommandLineSys().Now()))
         return;
-    if (Prompt(UpdateQuestionBox(databaseDateText_)) == kAnswerYes)
+    // Yes starts the updater as the Update command does.
+    if (Prompt(config::BuildUpdateQuestionBox(databaseDateText_)) == kAnswerYes)
         LaunchUpdater(frame_->Handle());
 }
 
@@ -220,7 +216,7 @@ bool CZorva32wApp::LaunchUpdater(void* notifyWindow)
 void CZorva32wApp::UpdaterStartEnded(bool started)
 {
     if (!started)
-        Prompt(UpdaterLaunchErrorBox());
+        Prompt(config::BuildUpdaterLaunchErrorBox());
 }
 
 std::string CZorva32wApp::LanguageFileSetting() const

@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "ui/layout_rect.h"
+
 namespace zorva::ui {
 
 // What the command states depend on.
@@ -74,20 +76,6 @@ std::array<int, kStatusPartCount> StatusPartCreationEdges(int rightEdge);
 // rest. `textWidth` measures a text in the bar's font.
 std::array<int, kStatusPartCount> StatusPartEdges(int rightEdge, const std::array<std::string, kStatusPartCount>& texts,
                                                   const std::function<int(const std::string&)>& textWidth);
-
-struct Rect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-};
-
-inline bool operator==(const Rect& a, const Rect& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
 
 // Sizes in pixels the layout starts from.
 struct ViewMetrics {

@@ -39,25 +39,25 @@ BoxLayout LayOutMessageBox(const BoxMeasures& m)
         textHeight += spare;
 
     int y = m.margin;
-    auto place = [&](int height, BoxRect* field) {
+    auto place = [&](int height, Rect* field) {
         if (height <= 0) {
-            *field = BoxRect{textLeft, y, textLeft, y};
+            *field = Rect{textLeft, y, textLeft, y};
             return;
         }
-        *field = BoxRect{textLeft, y, textLeft + m.textWidth, y + height};
+        *field = Rect{textLeft, y, textLeft + m.textWidth, y + height};
         y += height + m.gap;
     };
     place(headingHeight, &layout.heading);
     place(textHeight, &layout.text);
     place(noteHeight, &layout.note);
-    layout.icon = BoxRect{m.margin, m.margin, m.margin + m.iconSize, m.margin + m.iconSize};
+    layout.icon = Rect{m.margin, m.margin, m.margin + m.iconSize, m.margin + m.iconSize};
 
     const int buttonTop = layout.clientHeight - m.margin - m.buttonHeight;
     const int separatorTop = buttonTop - m.gap - 2;
-    layout.separator = BoxRect{m.margin, separatorTop, layout.clientWidth - m.margin, separatorTop + 2};
+    layout.separator = Rect{m.margin, separatorTop, layout.clientWidth - m.margin, separatorTop + 2};
     int right = layout.clientWidth - m.margin;
     for (const int width : m.buttonWidths) {
-        layout.buttons.push_back(BoxRect{right - width, buttonTop, right, buttonTop + m.buttonHeight});
+        layout.buttons.push_back(Rect{right - width, buttonTop, right, buttonTop + m.buttonHeight});
         right -= width + m.buttonGap;
     }
     return layout;

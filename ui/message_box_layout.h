@@ -9,16 +9,9 @@
 
 #include <vector>
 
-namespace zorva::ui {
+#include "ui/layout_rect.h"
 
-struct BoxRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-};
+namespace zorva::ui {
 
 struct BoxMeasures {
     int margin = 0;  // around the box and between the icon and the texts
@@ -41,12 +34,12 @@ struct BoxMeasures {
 struct BoxLayout {
     int clientWidth = 0;
     int clientHeight = 0;
-    BoxRect icon;
-    BoxRect heading;  // empty rectangles for empty fields
-    BoxRect text;
-    BoxRect note;
-    BoxRect separator;
-    std::vector<BoxRect> buttons;  // right-most first, as the widths
+    Rect icon;
+    Rect heading;  // empty rectangles for empty fields
+    Rect text;
+    Rect note;
+    Rect separator;
+    std::vector<Rect> buttons;  // right-most first, as the widths
 };
 
 // The height of a text field of `lines` lines; 0 for none.

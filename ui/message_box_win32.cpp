@@ -59,7 +59,7 @@ int TextWidth(HDC dc, HFONT font, const std::string& text)
     return size.cx;
 }
 
-void Place(HWND control, const BoxRect& rect)
+void Place(HWND control, const Rect& rect)
 {
     SetWindowPos(control, nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }

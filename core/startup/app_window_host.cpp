@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdio>
+
 #include "config/command_line/command_line_startup.h"
 #include "config/command_line/command_line_system.h"
 #include "config/command_line/run_flags.h"
@@ -20,6 +22,24 @@
 #include "ui/message_box_win32.h"
 
 namespace zorva {
+namespace {
+
+// A file's date as the About window shows it ("%04u-%02u-%02u", local time);
+// empty when it cannot be read.
+std::string FileDate(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    FILETIME local{};
+    SYSTEMTIME day{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+        !FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) || !FileTimeToSystemTime(&local, &day))
+        return {};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u", unsigned{day.wYear}, unsigned{day.wMonth}, unsigned{day.wDay});
+    return text;
+}
+
+}  // namespace
 
 bool CZorva32wApp::CreateMainWindow()
 {
@@ -172,8 +192,11 @@ void CZorva32wApp::ShowAbout(void* ownerWindow)
     engine::EngineObject& engine = engine::TheEngine();
     facts.engineLoaded = engine::EngineLoaded(engine);
     engine::FileVersion version;
-    if (engine::ReadFileVersion(enginePath_, &version))
+    if (engine::ReadFileVersion(enginePath_, &version)) {
         facts.engineVersion = engine::FormatFileVersion(version);
+        facts.engineDate = FileDate(enginePath_);
+    }
+    facts.programDate = FileDate(location_.folder + programFileName_);
     if (engine.databases != nullptr) {
         for (const engine::DatabaseEntry* entry = engine.databases->head; entry != nullptr; entry = entry->next) {
             const std::string path = entry->path;

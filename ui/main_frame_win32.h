@@ -51,7 +51,6 @@ public:
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void OnFinalMessage() override {}
 
 private:
     // i18n::LanguageSwitchHost.

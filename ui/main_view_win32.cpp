@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "common/scan_counters.h"
+#include "config/window_layout_values.h"
 #include "i18n/message_ids.h"
 #include "i18n/message_table.h"
 #include "resources/MainWindowRes.h"
@@ -148,11 +149,10 @@ void CZorvaDlg::SetUpReportList()
                                 std::max(0, GetBValue(window) - 15));
     SendMessageA(list, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(darker));
     SendMessageA(list, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(darker));
-    const int widths[] = {70, 120, 170, 130};
-    for (int column = 0; column < 4; ++column) {
+    for (int column = 0; column < config::kReportListColumnCount; ++column) {
         LVCOLUMNA entry{};
         entry.mask = LVCF_WIDTH | LVCF_TEXT;
-        entry.cx = widths[column];
+        entry.cx = config::kDefaultColumnWidths[column];
         entry.pszText = const_cast<char*>("");
         SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&entry));
     }

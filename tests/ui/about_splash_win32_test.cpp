@@ -16,6 +16,7 @@
 namespace zorva::ui {
 namespace {
 
+using test::PumpUntil;
 using test::RunDriven;
 using test::TextOf;
 
@@ -101,20 +102,6 @@ TEST(AboutWindow, ShowsNameVersionAndEveryComponentInColumnsWideEnoughForThem)
     EXPECT_EQ(cells[2][3], "20431");
     EXPECT_EQ(cells[3], (std::vector<std::string>{"    zorva.vdb", "5.12", "2026-11-10 (08:30)", "20431", "loaded"}));
     EXPECT_EQ(narrow, std::vector<std::string>{});
-}
-
-// Messages of this thread until `done` or five seconds.
-template <typename Done>
-void PumpUntil(Done done)
-{
-    const DWORD start = GetTickCount();
-    MSG message;
-    while (!done() && GetTickCount() - start < 5000) {
-        if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&message);
-        else
-            Sleep(5);
-    }
 }
 
 TEST(SplashWindow, ShowsTheBitmapCentredAndAKeyOrAButtonEndsItAndIsSwallowed)

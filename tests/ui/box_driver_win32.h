@@ -87,4 +87,18 @@ inline void PressKey(HWND focus, WPARAM key)
     PostMessageA(focus, WM_KEYUP, key, 0xC0000001);
 }
 
+// Messages of this thread until `done` or five seconds.
+template <typename Done>
+void PumpUntil(Done done)
+{
+    const DWORD start = GetTickCount();
+    MSG message;
+    while (!done() && GetTickCount() - start < 5000) {
+        if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+        else
+            Sleep(5);
+    }
+}
+
 }  // namespace zorva::test

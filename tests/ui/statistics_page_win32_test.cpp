@@ -19,6 +19,7 @@
 namespace zorva::ui {
 namespace {
 
+using test::PumpUntil;
 using test::TextOf;
 
 constexpr uint32_t kDrivesCD = (1u << 2) | (1u << 3);
@@ -139,20 +140,6 @@ protected:
                 return text;
         }
         return "(no tip)";
-    }
-
-    // Messages of this thread until `done` or five seconds.
-    template <typename Done>
-    void PumpUntil(Done done)
-    {
-        const DWORD start = GetTickCount();
-        MSG message;
-        while (!done() && GetTickCount() - start < 5000) {
-            if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageA(&message);
-            else
-                Sleep(5);
-        }
     }
 
     ScanCounters counters_;

@@ -42,7 +42,16 @@ constexpr int PressedFlag(int position)
     return 1 << (position - 1);
 }
 
+// The window that shows a box: the message box, or the prompt window that
+// asks about an action on one object. The prompt window shows `text` (the
+// object) in a large read-only area and `note` (what was found) in a small
+// one, each with a scroll bar only when its text needs one, and `heading`
+// (the question) on the line under them, with the custom buttons. Its
+// write-protected form never gives the areas scroll bars.
+enum class PromptWindow { kMessageBox, kActionPrompt, kWriteProtectedPrompt };
+
 struct PromptBox {
+    PromptWindow window = PromptWindow::kMessageBox;
     std::string heading;  // drawn bold above the text; may be empty
     std::string text;
     std::string note;  // below the text; may be empty

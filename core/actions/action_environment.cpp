@@ -12,29 +12,40 @@
 namespace zorva::actions {
 namespace {
 
-uint32_t QuestionMessage(int action)
+// The question line of an action; the actions without one (Report, Block,
+// Shutdown, Ignore) have "???" and are a fault of the caller.
+std::string QuestionText(int action)
 {
     switch (action) {
     case config::kActionCure:
-        return i18n::kMsgCureQuestion;
+        return i18n::Message(i18n::kMsgCureQuestion);
     case config::kActionDelete:
-        return i18n::kMsgDeleteQuestion;
+        return i18n::Message(i18n::kMsgDeleteQuestion);
     case config::kActionRename:
-        return i18n::kMsgRenameQuestion;
+        return i18n::Message(i18n::kMsgRenameQuestion);
+    case config::kActionMove:
+        return i18n::Message(i18n::kMsgMoveQuestion);
     default:
-        return i18n::kMsgMoveQuestion;
+        return "???";
     }
 }
 
-// The question box: the object, what was found, the question, and the
-// buttons Yes, No, Yes to all, No to all (Yes the default); with
-// `toAll` false only Yes and No (the write-protected prompt's No to all is
-// offered by `noToAll`).
-PromptBox Question(const ActionQuestion& question, const std::string& ask, bool yesToAll, bool noToAll)
+bool HasQuestion(int action)
+{
+    return action == config::kActionCure || action == config::kActionDelete || action == config::kActionRename ||
+           action == config::kActionMove;
+}
+
+// The prompt window's box: the object, what was found, the question, and
+// the buttons Yes (the default), No, Yes to all and No to all, each offered
+// or not.
+PromptBox Question(const ActionQuestion& question, PromptWindow window, bool yesToAll, bool noToAll)
 {
     PromptBox box;
+    box.window = window;
     box.text = question.object;
-    box.note = question.detail + "\n\n" + ask;
+    box.note = question.detail;
+    box.heading = QuestionText(question.action);
     box.icon = BoxKind::kQuestion;
     box.buttonSet = kButtonSetCustom;
     // From the right: No to all, Yes to all, No, Yes.
@@ -50,7 +61,16 @@ PromptBox Question(const ActionQuestion& question, const std::string& ask, bool 
 
 PromptBox ActionQuestionBox(const ActionQuestion& question)
 {
-    return Question(question, i18n::Message(QuestionMessage(question.action)), true, true);
+    return Question(question, PromptWindow::kActionPrompt, true, true);
+}
+
+PromptBox WriteProtectedQuestionBox(const ActionQuestion& question)
+{
+    PromptBox box = Question(question, PromptWindow::kWriteProtectedPrompt, false, true);
+    box.icon = BoxKind::kWarning;
+    // Without prompts the box answers No: a retry nobody chose would repeat for ever.
+    box.defaultAnswer = PressedFlag(3);
+    return box;
 }
 
 int ActionAnswerOf(int pressed)
@@ -105,17 +125,17 @@ int ProgramActionEnvironment::Box(const PromptBox& box)
 
 int ProgramActionEnvironment::AskAction(const ActionQuestion& question)
 {
+    if (!HasQuestion(question.action))
+        InternalError(i18n::Message(i18n::kMsgPromptError));
     const PromptBox box = ActionQuestionBox(question);
     return ActionAnswerOf(Reports().Prompt(box));
 }
 
 int ProgramActionEnvironment::AskWriteProtected(const ActionQuestion& question)
 {
-    PromptBox box = Question(question, i18n::Message(QuestionMessage(question.action)), false, true);
-    box.icon = BoxKind::kWarning;
-    // Without prompts the box answers No: a retry nobody chose would repeat for ever.
-    box.defaultAnswer = PressedFlag(3);
-    return ActionAnswerOf(Reports().Prompt(box));
+    if (!HasQuestion(question.action))
+        InternalError(i18n::Message(i18n::kMsgPromptError));
+    return ActionAnswerOf(Reports().Prompt(WriteProtectedQuestionBox(question)));
 }
 
 void ProgramActionEnvironment::RestoreMainWindow()

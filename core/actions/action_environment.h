@@ -1,8 +1,8 @@
 // core/actions/action_environment.h
 // The program's side of the actions for one scan job: restart scheduling,
 // the engine for the cure of a copy, sounds, the prompt routine and the main
-// window. A question is a box of the prompt routine with the buttons Yes, No,
-// Yes to all and No to all.
+// window. A question is a box of the prompt routine shown in the prompt
+// window, with the buttons Yes, No, Yes to all and No to all.
 // Platform-independent.
 #pragma once
 
@@ -16,9 +16,13 @@
 
 namespace zorva::actions {
 
-// The box that asks about an action: the object, the detail, the question
-// ("Delete?"), and Yes (the default), No, Yes to all, No to all.
+// The box that asks about an action in the prompt window: the object, the
+// detail, the question ("Delete?", "???" for an action without one), and Yes
+// (the default), No, Yes to all, No to all.
 PromptBox ActionQuestionBox(const ActionQuestion& question);
+// The write-protected form: Yes (try again), No (the answer when nothing is
+// shown) and No to all.
+PromptBox WriteProtectedQuestionBox(const ActionQuestion& question);
 // The answer (PromptAnswer) of the question box's pressed flags.
 int ActionAnswerOf(int pressed);
 

@@ -20,6 +20,7 @@
 #include "report/log_file.h"
 #include "ui/about_dialog_win32.h"
 #include "ui/message_box_win32.h"
+#include "ui/prompt_dialog_win32.h"
 
 namespace zorva {
 namespace {
@@ -163,6 +164,8 @@ int CZorva32wApp::Prompt(const PromptBox& box)
     // A box never opens over a minimised main window.
     if (owner != nullptr && IsIconic(owner))
         ShowWindow(owner, SW_RESTORE);
+    if (box.window != PromptWindow::kMessageBox)
+        return ui::ShowPromptDialog(box, owner);
     return ui::ShowMessageBox(box, owner);
 }
 

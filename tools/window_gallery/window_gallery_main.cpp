@@ -16,6 +16,7 @@
 #include "i18n/message_table.h"
 #include "ui/about_dialog_win32.h"
 #include "ui/message_box_win32.h"
+#include "ui/prompt_dialog_win32.h"
 #include "ui/splash_window_win32.h"
 #include "common/scan_counters.h"
 #include "core/notify/job_window.h"
@@ -85,7 +86,12 @@ zorva::PromptBox Box(int set, zorva::BoxKind kind, std::string heading, std::str
 
 void ShowBox(const std::string& name, const zorva::PromptBox& box)
 {
-    Show(name, [&] { zorva::ui::ShowMessageBox(box, nullptr); });
+    Show(name, [&] {
+        if (box.window == zorva::PromptWindow::kMessageBox)
+            zorva::ui::ShowMessageBox(box, nullptr);
+        else
+            zorva::ui::ShowPromptDialog(box, nullptr);
+    });
 }
 
 // The statistics page in a tab control of its own size, with counters of a
@@ -255,6 +261,18 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
             zorva::actions::ActionQuestionBox({"C:\\Users\\Anna\\Downloads\\setup.exe",
                                                "C:\\Users\\Anna\\Downloads\\setup.exe infected with EICAR-Test-File",
                                                zorva::config::kActionDelete}));
+    // A path too long for the object's area: the area scrolls.
+    ShowBox("action-question-long",
+            zorva::actions::ActionQuestionBox(
+                {"C:\\Documents and Settings\\All Users\\Application Data\\Some Vendor\\Some Product\\Cache\\"
+                 "Downloads\\2026\\November\\a-rather-long-folder-name-without-blanks-to-break-at\\another-one-"
+                 "just-as-long-as-the-first\\and-a-third-to-make-sure\\a-fourth-to-be-really-sure-it-does-not-fit\\a-"
+                 "fifth-and-then\\a-sixth-for-good-measure\\a-seventh\\an-eighth-that-is-rather-long-as-well\\a-ninth-"
+                 "to-pass-the-end-of-the-area\\setup-with-a-long-name.exe",
+                 "archive member setup.exe/payload.bin infected with EICAR-Test-File", zorva::config::kActionCure}));
+    ShowBox("action-question-write-protected",
+            zorva::actions::WriteProtectedQuestionBox(
+                {"Cannot delete A:\\setup.exe.", "Device is write-protected", zorva::config::kActionDelete}));
     ShowBox("box-internal-error",
             Box(zorva::kButtonSetOk, BoxKind::kError, "",
                 "App: ZorvaGUI v5.0.9\nError:\tInternal error (8)\nFile:\tcore\\startup\\app.cpp\nTime:\tNov 16 "

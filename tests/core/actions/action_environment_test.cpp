@@ -58,8 +58,32 @@ TEST_F(Questions, TheActionQuestionOffersFourAnswersWithYesAsTheDefault)
     EXPECT_EQ(box.buttonTexts[1], "Yes to &All");
     EXPECT_EQ(box.buttonTexts[0], "N&o to All");
     EXPECT_EQ(box.defaultAnswer, PressedFlag(4));
+    EXPECT_EQ(box.window, PromptWindow::kActionPrompt);
     EXPECT_EQ(box.text, "C:\\v\\a.exe");
-    EXPECT_EQ(box.note, "C:\\v\\a.exe infected with Test\n\nDelete?");
+    EXPECT_EQ(box.note, "C:\\v\\a.exe infected with Test");
+    EXPECT_EQ(box.heading, "Delete?");
+}
+
+TEST_F(Questions, EachActionAsksItsOwnQuestionAndAnActionWithoutOneIsAFault)
+{
+    std::vector<std::string> internalErrors;
+    ProgramActionEnvironment::Hooks hooks;
+    hooks.internalError = [&](const std::string& text) { internalErrors.push_back(text); };
+    ProgramActionEnvironment environment{engine_, job_, nullptr, hooks};
+    struct Case {
+        int action;
+        const char* question;
+        bool fault;
+    };
+    for (const Case c : {Case{config::kActionCure, "Cure?", false}, Case{config::kActionDelete, "Delete?", false},
+                         Case{config::kActionRename, "Rename?", false}, Case{config::kActionMove, "Move?", false},
+                         Case{config::kActionReport, "???", true}, Case{config::kActionIgnore, "???", true}}) {
+        internalErrors.clear();
+        environment.AskAction({"C:\\a.exe", "infected", c.action});
+        EXPECT_EQ(sink_.boxes.back().heading, c.question) << c.action;
+        EXPECT_EQ(internalErrors, c.fault ? std::vector<std::string>{"Prompt Error"} : std::vector<std::string>{})
+            << c.action;
+    }
 }
 
 TEST_F(Questions, TheWriteProtectedQuestionHasNoYesToAllAndAnswersNoUnseen)
@@ -69,6 +93,10 @@ TEST_F(Questions, TheWriteProtectedQuestionHasNoYesToAllAndAnswersNoUnseen)
                   {"Cannot delete C:\\a.exe.", "Device is write-protected", config::kActionDelete}),
               kPromptNoToAll);
     const PromptBox& box = sink_.boxes.back();
+    EXPECT_EQ(box.window, PromptWindow::kWriteProtectedPrompt);
+    EXPECT_EQ(box.text, "Cannot delete C:\\a.exe.");
+    EXPECT_EQ(box.note, "Device is write-protected");
+    EXPECT_EQ(box.heading, "Delete?");
     EXPECT_TRUE(box.buttonTexts[1].empty());
     // Without prompts the box answers its default: No, never a retry.
     EXPECT_EQ(ActionAnswerOf(box.defaultAnswer), kPromptNo);

@@ -131,10 +131,11 @@ bool CCommonPropertyPage::OnCommand(int control, int code)
     }
 }
 
-bool CCommonPropertyPage::OnOtherMessage(UINT message, WPARAM, LPARAM lParam)
+bool CCommonPropertyPage::OnOtherMessage(UINT message, WPARAM, LPARAM lParam, LRESULT* answer)
 {
     if (message == WM_HSCROLL && reinterpret_cast<HWND>(lParam) == GetDlgItem(Handle(), IDC_GENERAL_PRIORITY)) {
         Modified();
+        *answer = TRUE;
         return true;
     }
     return false;

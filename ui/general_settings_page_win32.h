@@ -20,7 +20,7 @@ public:
 protected:
     void Load() override;
     bool OnCommand(int control, int code) override;
-    bool OnOtherMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool OnOtherMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer) override;
 
 private:
     int SelectedEvent() const;

@@ -38,8 +38,9 @@ LRESULT CSettingsPage::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         return OnCommand(LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
     default:
-        if (OnOtherMessage(message, wParam, lParam))
-            return TRUE;
+        LRESULT answer = TRUE;
+        if (OnOtherMessage(message, wParam, lParam, &answer))
+            return answer;
         return CDialog::HandleMessage(message, wParam, lParam);
     }
 }

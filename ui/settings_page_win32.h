@@ -47,7 +47,11 @@ protected:
     virtual void Load() = 0;
     // WM_COMMAND from a control; true when handled.
     virtual bool OnCommand(int control, int code) = 0;
-    virtual bool OnOtherMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) { return false; }
+    // Any other message; true when handled, with the dialog procedure's answer in `answer`.
+    virtual bool OnOtherMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/, LRESULT* /*answer*/)
+    {
+        return false;
+    }
 
     // Helpers over the page's controls.
     void SetText(int control, i18n::MessageId text) const;

@@ -90,19 +90,19 @@ bool CTypesPropertyPage::OnCommand(int control, int code)
     }
 }
 
-bool CTypesPropertyPage::OnOtherMessage(UINT message, WPARAM wParam, LPARAM lParam)
+bool CTypesPropertyPage::OnOtherMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer)
 {
-    // The Delete key in the list deletes its selected entries.
-    if (message == WM_VKEYTOITEM && reinterpret_cast<HWND>(lParam) == GetDlgItem(Handle(), IDC_TYPES_LIST)) {
-        if (LOWORD(wParam) == VK_DELETE) {
-            OnDelete();
-            SetMessageResult(-2);
-            return true;
-        }
-        SetMessageResult(-1);
-        return true;
+    // The Delete key in the list deletes its selected entries. The list
+    // takes this message's answer directly: -2 handled, -1 its own handling.
+    if (message != WM_VKEYTOITEM || reinterpret_cast<HWND>(lParam) != GetDlgItem(Handle(), IDC_TYPES_LIST))
+        return false;
+    if (LOWORD(wParam) == VK_DELETE) {
+        OnDelete();
+        *answer = -2;
+    } else {
+        *answer = -1;
     }
-    return false;
+    return true;
 }
 
 void CTypesPropertyPage::OnAdd()

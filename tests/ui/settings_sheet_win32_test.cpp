@@ -163,6 +163,14 @@ TEST_F(SettingsSheetTest, ScanningAndFileTypesEditsReachTheSettingsOnApply)
     Click(types, IDB_TYPES_ADD);
     Click(types, IDB_TYPES_DEFAULT);
     EXPECT_EQ(Count(types, IDC_TYPES_LIST), config::kDefaultFileTypeCount);
+    // The Delete key deletes the selected entry (the list is sorted: "*.386" comes first).
+    const HWND list = GetDlgItem(types, IDC_TYPES_LIST);
+    ASSERT_EQ(Items(types, IDC_TYPES_LIST).front(), "*.386");
+    SendMessageA(list, LB_SETSEL, TRUE, 0);
+    SendMessageA(list, LB_SETCARETINDEX, 0, FALSE);
+    SendMessageA(list, WM_KEYDOWN, VK_DELETE, 1);
+    EXPECT_EQ(Count(types, IDC_TYPES_LIST), config::kDefaultFileTypeCount - 1);
+    EXPECT_EQ(Items(types, IDC_TYPES_LIST).front(), "*.7Z");
 
     Click(sheet.Handle(), IDB_SHEET_APPLY);
     EXPECT_FALSE(sheet.Closed());
@@ -172,8 +180,9 @@ TEST_F(SettingsSheetTest, ScanningAndFileTypesEditsReachTheSettingsOnApply)
     EXPECT_EQ(ListEntries(run.ExcludeFiles), std::vector<std::string>{"C:\\pagefile.sys"});
     EXPECT_EQ(run.ScanFiles, config::kScanByUserMasks);
     const std::vector<std::string> masks = ListEntries(run.UserMasks);
-    ASSERT_EQ(masks.size(), static_cast<size_t>(config::kDefaultFileTypeCount));
+    ASSERT_EQ(masks.size(), static_cast<size_t>(config::kDefaultFileTypeCount - 1));
     EXPECT_EQ(masks.front(), std::string("*.") + config::kDefaultFileTypes[0]);
+    EXPECT_EQ(std::find(masks.begin(), masks.end(), "*.386"), masks.end());
     const std::vector<std::string> fileTypes = ListEntries(run.FilesTypes);
     EXPECT_EQ(fileTypes.back(), "ZZZ");
     EXPECT_EQ(ListEntries(config::PersistedSettings().scan.FilesTypes), fileTypes) << "the change lasts";

@@ -280,6 +280,40 @@ TEST_F(SettingsSheetTest, CancelAfterEditingSeveralPagesLeavesEverySettingAsItWa
     }
 }
 
+TEST_F(SettingsSheetTest, AdvancedOpensTheCureSettingsAndItsNewModeIsStoredWithThePage)
+{
+    config::Settings().RebootMode = config::kRebootPrompt;
+    CZorvaPropertySheet sheet(host_, choosers_);
+    ASSERT_TRUE(sheet.Open(nullptr, static_cast<int>(SheetPage::kActions)));
+    const HWND actions = sheet.PageWindow(2);
+    ASSERT_NE(actions, nullptr);
+    // Only the cure settings window is to be found by the driver.
+    ShowWindow(sheet.Handle(), SW_HIDE);
+    bool found = false;
+    std::string title;
+    test::RunDriven(
+        [&] {
+            Click(actions, IDB_ACTIONS_ADVANCED);
+            return 0;
+        },
+        [&](HWND cure) {
+            title = TextOf(cure);
+            SendMessageA(GetDlgItem(cure, IDC_CURE_AUTO_RESTART), BM_CLICK, 0, 0);
+            SendMessageA(GetDlgItem(cure, IDOK), BM_CLICK, 0, 0);
+        },
+        &found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(title, "Cure settings");
+    ASSERT_EQ(host_.prompts.size(), 1u);
+    EXPECT_NE(host_.prompts[0].find("Auto restart can cause loss of unsaved data."), std::string::npos);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(sheet.Handle(), IDB_SHEET_APPLY)));
+    EXPECT_EQ(config::Settings().RebootMode, config::kRebootPrompt) << "not before Apply or OK";
+    Click(sheet.Handle(), IDOK);
+    ASSERT_TRUE(sheet.Closed());
+    EXPECT_EQ(config::Settings().RebootMode, config::kRebootNoPrompt);
+    EXPECT_EQ(config::PersistedSettings().settings.RebootMode, config::kRebootNoPrompt);
+}
+
 TEST(CureSettingsDialogTest, TurningPromptOffAsksOnceAndOkHandsOnTheNewMode)
 {
     RecordingHost host;

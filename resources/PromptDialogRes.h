@@ -2,7 +2,7 @@
 // The prompt window that asks about an action on one object.
 #pragma once
 
-#define IDD_PROMPT 180
+#define IDD_PROMPT 190
 #define IDC_PROMPT_PICTURE 1001
 #define IDE_PROMPT_OBJECT 1002
 #define IDE_PROMPT_DETAIL 1003

@@ -19,6 +19,7 @@
 #include "i18n/message_table.h"
 #include "resources/MainWindowRes.h"
 #include "resources/ProgramRes.h"
+#include "ui/change_settings_command_win32.h"
 #include "ui/main_window_rules.h"
 #include "ui/scan_path_dialog_win32.h"
 
@@ -278,6 +279,9 @@ void CMainFrame::OnCommand(uint32_t command)
         break;
     case i18n::kCmdExit:
         PostMessageA(Handle(), WM_CLOSE, 0, 0);
+        break;
+    case i18n::kCmdChangeSettings:
+        RunChangeSettingsCommand(Handle(), host_, layout_);
         break;
     case i18n::kCmdSaveSettings:
         host_.SaveSettings();

@@ -68,6 +68,11 @@ public:
     virtual void SetLanguageFileSetting(const std::string& /*path*/) {}
     // "&Save settings".
     virtual void SaveSettings() {}
+    // The settings sheet changed the log settings: the log opens anew with
+    // them at its next line. False when the file cannot be used.
+    virtual bool ApplyLogSettings() { return true; }
+    // The settings sheet changed the sound files: they are looked up again.
+    virtual void ResolveSoundFiles() {}
     // The About window's facts are the program's: it shows the window itself.
     virtual void ShowAbout(void* /*ownerWindow*/) {}
     // Starts the updater on a thread of its own, which posts kMsgUpdaterStarted

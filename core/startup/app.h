@@ -114,6 +114,8 @@ private:
     int Prompt(const PromptBox& box) override;
     void OpenHelp() override;
     void SaveSettings() override;
+    bool ApplyLogSettings() override;
+    void ResolveSoundFiles() override;
     void ShowAbout(void* ownerWindow) override;
     bool LaunchUpdater(void* notifyWindow) override;
     bool UpdaterLaunching() const override { return updaterLaunch_.Running(); }

@@ -10,6 +10,7 @@
 #include "config/command_line/command_line_system.h"
 #include "config/command_line/run_flags.h"
 #include "config/process_settings.h"
+#include "config/settings_paths.h"
 #include "config/settings_save.h"
 #include "core/engine/engine_file_version_win32.h"
 #include "core/engine/engine_object.h"
@@ -187,6 +188,21 @@ void CZorva32wApp::SaveSettings()
     hooks.changesAllowed = [] { return true; };
     hooks.sendToAgent = [] {};
     config::SaveAllSettings(hooks);
+}
+
+bool CZorva32wApp::ApplyLogSettings()
+{
+    log_.ApplyLogSettings();
+    return !log_.OpenFailed();
+}
+
+void CZorva32wApp::ResolveSoundFiles()
+{
+    const config::ProcessSettings& s = config::Settings();
+    const char* const files[config::kSoundFileCount] = {s.AlertWav, s.CuredWav,  s.DeletedWav, s.RenamedWav,
+                                                        s.MovedWav, s.FinishWav, s.ErrorWav};
+    for (int i = 0; i < config::kSoundFileCount; ++i)
+        soundFiles_[i] = config::MakeAbsoluteToProgram(config::ExpandEnvRefs(files[i]));
 }
 
 void CZorva32wApp::ShowAbout(void* ownerWindow)

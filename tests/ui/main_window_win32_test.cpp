@@ -8,9 +8,11 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
+#include "box_driver_win32.h"
 #include "core/jobs/job_request.h"
 #include "core/notify/job_window.h"
 #include "i18n/language_menu.h"
@@ -44,6 +46,13 @@ public:
         return answer;
     }
     void LogBetweenSeparators(const std::string& text) override { logged.push_back(text); }
+    bool TryLockJob() override
+    {
+        ++locks;
+        locked = true;
+        return true;
+    }
+    void UnlockJob() override { locked = false; }
 
     uint32_t AllRequests() const
     {
@@ -58,6 +67,8 @@ public:
     std::vector<PromptBox> boxes;
     std::vector<std::string> logged;
     int discards = 0;
+    int locks = 0;
+    std::atomic<bool> locked{false};
     bool busy = false;
     bool loopRunning = true;
     bool updater = false;
@@ -383,6 +394,31 @@ TEST_F(MainWindowTest, MarkingAFolderInTheTreeQueuesItAndStartScansIt)
     EXPECT_EQ(tree.Model().Walk(folder)->item.state, kTreeUnmarked);
     SendMessageA(page, notify::kMsgJobEnded, 0, 0);
     EXPECT_TRUE(host.queue.Contains(folder));
+}
+
+TEST_F(MainWindowTest, ChangeSettingsOpensTheSettingsSheetWhileHoldingTheJobLock)
+{
+    Open();
+    ASSERT_TRUE(frame->CommandEnabled(i18n::kCmdChangeSettings));
+    bool found = false;
+    bool lockedWhileOpen = false;
+    std::string title;
+    test::RunDriven(
+        [&] {
+            Command(i18n::kCmdChangeSettings);
+            return 0;
+        },
+        [&](HWND sheet) {
+            title = test::TextOf(sheet);
+            lockedWhileOpen = host.locked;
+            SendMessageA(GetDlgItem(sheet, IDCANCEL), BM_CLICK, 0, 0);
+        },
+        &found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(title, "Zorva Scanner settings");
+    EXPECT_TRUE(lockedWhileOpen);
+    EXPECT_FALSE(host.locked);
+    EXPECT_EQ(host.locks, 1);
 }
 
 }  // namespace

@@ -25,6 +25,12 @@
 #include "ui/main_window_notifier_win32.h"
 #include "ui/scan_path_dialog_win32.h"
 #include "ui/statistics_page_win32.h"
+#include "config/persisted_settings.h"
+#include "config/process_settings.h"
+#include "config/settings_platform_win32.h"
+#include "ui/cure_settings_dialog_win32.h"
+#include "ui/settings_sheet_record.h"
+#include "ui/settings_sheet_win32.h"
 
 namespace {
 
@@ -224,6 +230,53 @@ void FillScan(zorva::ui::CMainFrame& frame)
     frame.View().FlushPending();
 }
 
+// The settings sheet's host in the gallery: the battery check usable, no
+// chooser opens (the pictures show the pages, not the shell's dialogs).
+class GallerySheetHost : public zorva::ui::SettingsSheetHost {
+public:
+    bool BatteryStateReadable() const override { return true; }
+};
+
+class NoChoosers : public zorva::ui::SettingsChoosers {
+public:
+    bool ChooseFolder(void*, const std::string&, std::string*) override { return false; }
+    bool ChooseFile(void*, const zorva::ui::FileChooserRequest&, std::string*) override { return false; }
+};
+
+// The settings with sample contents for the sheet's pictures.
+void PrepareSheetSettings()
+{
+    static zorva::config::Win32SettingsPlatform platform({"C:\\Program Files\\Zorva\\", "zorva32w.exe"});
+    zorva::config::SetSettingsPlatform(&platform);
+    zorva::config::ResetProcessSettings();
+    zorva::ui::SetListEntries(zorva::config::CurrentScanSettings().ExcludePaths,
+                              {"C:\\pagefile.sys", "%WINDIR%\\Installer", "D:\\Backup\\Images"});
+    zorva::ui::SetListEntries(zorva::config::CurrentScanSettings().ExcludeFiles, {"C:\\hiberfil.sys", "*.iso"});
+    zorva::config::CurrentScanSettings().ScanFiles = zorva::config::kScanByFileType;
+    zorva::config::PersistRunSettings();
+}
+
+void ShowSheetPage(const std::string& name, int page)
+{
+    Show(name, [page] {
+        GallerySheetHost host;
+        NoChoosers choosers;
+        zorva::ui::CZorvaPropertySheet sheet(host, choosers);
+        sheet.Run(nullptr, page);
+    });
+}
+
+void ShowSheet(const std::string& suffix)
+{
+    const char* const pages[] = {"scanning", "file-types", "actions", "log-file", "general"};
+    for (int page = 0; page < 5; ++page)
+        ShowSheetPage(std::string("settings-") + pages[page] + suffix, page);
+    Show("cure-settings" + suffix, [] {
+        GallerySheetHost host;
+        zorva::ui::CCureSettingsDlg(host, zorva::config::kRebootNoPrompt).Run(nullptr);
+    });
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
@@ -334,8 +387,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
     GetModuleFileNameA(nullptr, program, sizeof program);
     std::string languageFile = program;
     languageFile = languageFile.substr(0, languageFile.find_last_of('\\') + 1) + "deutsch.lng";
+    PrepareSheetSettings();
+    ShowSheet("");
     if (zorva::i18n::InitMessageTable() && zorva::i18n::LoadLanguageFile(languageFile)) {
         ShowStatisticsPage("statistics-page-deutsch");
+        ShowSheet("-deutsch");
         zorva::i18n::InstallBuiltInTexts();
     }
 

@@ -76,8 +76,11 @@ LRESULT CZorvaDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     case WM_NOTIFY: {
         const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (reportList_.OnNotify(header))
+        LRESULT answer = 0;
+        if (reportList_.OnNotify(header, &answer)) {
+            SetMessageResult(answer);
             return TRUE;
+        }
         if (header->idFrom == IDC_VIEW_TABS && header->code == TCN_SELCHANGE) {
             const int tab = static_cast<int>(SendDlgItemMessageA(Handle(), IDC_VIEW_TABS, TCM_GETCURSEL, 0, 0));
             ShowView(tab == 1 ? ViewMode::kStatistics : ViewMode::kSelection);

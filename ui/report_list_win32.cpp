@@ -126,12 +126,17 @@ void CReportList::CreateImages()
     SetWindowLongPtrA(list_, GWL_STYLE, GetWindowLongPtrA(list_, GWL_STYLE) | LVS_SHAREIMAGELISTS);
     images_ =
         ImageList_Create(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), ILC_COLOR32 | ILC_MASK, 8, 8);
-    HBITMAP mark = DrawMark(false);
-    HBITMAP mask = DrawMark(true);
-    const int markIndex = ImageList_Add(images_, mark, mask);
-    DeleteObject(mark);
-    DeleteObject(mask);
-    ImageList_SetOverlayImage(images_, markIndex, kMarkOverlay);
+    // Added as an icon, the way the rows' own icons come in.
+    ICONINFO parts{};
+    parts.fIcon = TRUE;
+    parts.hbmColor = DrawMark(false);
+    parts.hbmMask = DrawMark(true);
+    HICON mark = CreateIconIndirect(&parts);
+    DeleteObject(parts.hbmColor);
+    DeleteObject(parts.hbmMask);
+    markImage_ = ImageList_AddIcon(images_, mark);
+    DestroyIcon(mark);
+    ImageList_SetOverlayImage(images_, markImage_, kMarkOverlay);
     SendMessageA(list_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images_));
 }
 
@@ -434,11 +439,15 @@ void CReportList::StoreColumns(int factors[kColumnCount], int widths[kColumnCoun
     }
 }
 
-bool CReportList::OnNotify(const NMHDR* header)
+bool CReportList::OnNotify(const NMHDR* header, LRESULT* result)
 {
     if (header->hwndFrom != list_)
         return false;
+    *result = 0;
     switch (header->code) {
+    case NM_CUSTOMDRAW:
+        *result = OnCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(header)));
+        return true;
     case NM_CLICK: {
         const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(header);
         int index = click->iItem;
@@ -460,6 +469,31 @@ bool CReportList::OnNotify(const NMHDR* header)
         return true;
     default:
         return false;
+    }
+}
+
+LRESULT CReportList::OnCustomDraw(NMLVCUSTOMDRAW* draw)
+{
+    switch (draw->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+        return CDRF_NOTIFYPOSTPAINT;
+    case CDDS_ITEMPOSTPAINT: {
+        // The mark is drawn over the icon here too: not every list control
+        // draws the overlay of an item's state (Wine's does not).
+        const int index = static_cast<int>(draw->nmcd.dwItemSpec);
+        const Record* record = RecordAt(index);
+        if (record == nullptr || !record->item.Marked() || markImage_ < 0)
+            return CDRF_DODEFAULT;
+        RECT icon{};
+        icon.left = LVIR_ICON;
+        if (SendMessageA(list_, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&icon)))
+            ImageList_Draw(images_, markImage_, draw->nmcd.hdc, icon.left, icon.top, ILD_TRANSPARENT);
+        return CDRF_DODEFAULT;
+    }
+    default:
+        return CDRF_DODEFAULT;
     }
 }
 

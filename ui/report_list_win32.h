@@ -61,8 +61,9 @@ public:
     std::array<std::string, kColumnCount> Cells(int index) const;
     bool SelectNoneLabel() const { return selectNoneLabel_; }
 
-    // The view's messages: true when the list served them.
-    bool OnNotify(const NMHDR* header);
+    // The view's messages: true when the list served them; `result` is the
+    // notification's answer.
+    bool OnNotify(const NMHDR* header, LRESULT* result);
     bool OnCommand(UINT id);
     bool OnContextMenu(HWND window, LPARAM position);
 
@@ -108,12 +109,14 @@ private:
     void DeleteAllRows();
     int IconFor(const std::string& path);
     void CreateImages();
+    LRESULT OnCustomDraw(NMLVCUSTOMDRAW* draw);
 
     MainWindowHost& host_;
     HWND view_ = nullptr;
     HWND list_ = nullptr;
     HWND tips_ = nullptr;
     HIMAGELIST images_ = nullptr;
+    int markImage_ = -1;
     std::map<int, int> iconBySystemIndex_;
     std::vector<std::unique_ptr<Record>> records_;
     int lastRow_ = -1;  // the last row the scan inserted; -1 while the list is empty

@@ -268,6 +268,13 @@ void FillReportList(zorva::ui::CMainFrame& frame)
     const HWND view = frame.View().Handle();
     SendMessageA(view, WM_COMMAND, MAKEWPARAM(IDC_SELECT_ALL, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(view, IDC_SELECT_ALL)));
+    // Tall enough to show every row.
+    RECT place{};
+    GetWindowRect(frame.Handle(), &place);
+    SetWindowPos(frame.Handle(), nullptr, 0, 0, place.right - place.left, place.bottom - place.top + 80,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    SendMessageA(frame.View().Report().List(), LVM_ENSUREVISIBLE, 0, FALSE);
+    RedrawWindow(frame.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 }  // namespace

@@ -283,6 +283,12 @@ void CMainFrame::OnCommand(uint32_t command)
     case i18n::kCmdChangeSettings:
         RunChangeSettingsCommand(Handle(), host_, layout_);
         break;
+    case i18n::kCmdClearReportList:
+        view_.Report().ClearCommand();
+        break;
+    case i18n::kCmdSaveReportList:
+        view_.Report().SaveCommand();
+        break;
     case i18n::kCmdSaveSettings:
         host_.SaveSettings();
         break;
@@ -424,6 +430,7 @@ void CMainFrame::OnScanFinished()
     if (page.Mode() != ScanMode::kCustom)
         host_.Queue().Clear();
     page.EnableSelection(true);
+    view_.EnableActionButtons(true);
     page.Tree().Remark();
     view_.StatisticsPage().Refresh();
 }
@@ -437,8 +444,8 @@ void CMainFrame::OnClose()
         return;
     }
     if (!closing_) {
-        const CloseConfirmation question =
-            ChooseCloseConfirmation(closing_, host_.ClosesWithoutQuestion(), host_.JobBusy(), false);
+        const CloseConfirmation question = ChooseCloseConfirmation(closing_, host_.ClosesWithoutQuestion(),
+                                                                   host_.JobBusy(), view_.Report().AnyPendingRow());
         if (question != CloseConfirmation::kNone) {
             PromptBox box;
             box.heading = Message(i18n::kMsgCloseQuestion);
@@ -468,6 +475,7 @@ void CMainFrame::OnDestroy()
     }
     layout_.width = lastSize_.cx;
     layout_.height = lastSize_.cy;
+    view_.Report().StoreColumns(layout_.reportListFactors, layout_.columnWidths);
     config::WriteWindowLayoutValues(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), layout_,
                                     !host_.Hidden());
     PostQuitMessage(0);

@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "common/scan_counters.h"
-#include "config/window_layout_values.h"
+#include "core/scan/detection_kinds.h"
 #include "i18n/message_ids.h"
 #include "i18n/message_table.h"
 #include "resources/MainWindowRes.h"
@@ -76,6 +76,11 @@ LRESULT CZorvaDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     case WM_NOTIFY: {
         const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+        LRESULT answer = 0;
+        if (reportList_.OnNotify(header, &answer)) {
+            SetMessageResult(answer);
+            return TRUE;
+        }
         if (header->idFrom == IDC_VIEW_TABS && header->code == TCN_SELCHANGE) {
             const int tab = static_cast<int>(SendDlgItemMessageA(Handle(), IDC_VIEW_TABS, TCM_GETCURSEL, 0, 0));
             ShowView(tab == 1 ? ViewMode::kStatistics : ViewMode::kSelection);
@@ -91,8 +96,16 @@ LRESULT CZorvaDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         statisticsPage_.StartTimer(wParam != 0);
         return TRUE;
     case kMsgAddReportRow:
-        AddReportRow(*reinterpret_cast<const notify::ReportRow*>(lParam));
+        reportList_.AddRow(*reinterpret_cast<const notify::ReportRow*>(lParam));
         return TRUE;
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED && reportList_.OnCommand(LOWORD(wParam)))
+            return TRUE;
+        return CDialog::HandleMessage(message, wParam, lParam);
+    case WM_CONTEXTMENU:
+        if (reportList_.OnContextMenu(reinterpret_cast<HWND>(wParam), lParam))
+            return TRUE;
+        return CDialog::HandleMessage(message, wParam, lParam);
     default:
         return CDialog::HandleMessage(message, wParam, lParam);
     }
@@ -128,7 +141,9 @@ void CZorvaDlg::OnInitDialog()
     RECT tabArea{};
     GetWindowRect(tabs, &tabArea);
     tabHeight_ = tabArea.bottom - tabArea.top;
-    SetUpReportList();
+    reportList_.Attach(Handle());
+    reportList_.SetRefresh([this] { RefreshCounts(); },
+                           [this] { SetStatusText(notify::kStatusActivity, std::string()); });
     CreateStatusBar();
     SetStatusText(notify::kStatusDate, host_.DatabaseDateText());
     SetStatusText(notify::kStatusRecords, std::to_string(host_.RecordTotal()));
@@ -136,26 +151,6 @@ void CZorvaDlg::OnInitDialog()
     SetStatusText(notify::kStatusScanned, "0");
     Relabel();
     Layout();
-}
-
-void CZorvaDlg::SetUpReportList()
-{
-    HWND list = ReportList();
-    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
-                 LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
-    // A little darker than the window, so an empty list still shows as a list.
-    const COLORREF window = GetSysColor(COLOR_WINDOW);
-    const COLORREF darker = RGB(std::max(0, GetRValue(window) - 15), std::max(0, GetGValue(window) - 15),
-                                std::max(0, GetBValue(window) - 15));
-    SendMessageA(list, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(darker));
-    SendMessageA(list, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(darker));
-    for (int column = 0; column < config::kReportListColumnCount; ++column) {
-        LVCOLUMNA entry{};
-        entry.mask = LVCF_WIDTH | LVCF_TEXT;
-        entry.cx = config::kDefaultColumnWidths[column];
-        entry.pszText = const_cast<char*>("");
-        SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&entry));
-    }
 }
 
 void CZorvaDlg::CreateStatusBar()
@@ -188,19 +183,7 @@ void CZorvaDlg::Relabel()
     SendMessageA(tabs, TCM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
     item.pszText = const_cast<char*>(Message(i18n::kMsgTabStatistics));
     SendMessageA(tabs, TCM_SETITEMA, 1, reinterpret_cast<LPARAM>(&item));
-    const i18n::MessageId columns[] = {i18n::kMsgColumnObject, i18n::kMsgColumnPath, i18n::kMsgColumnStatus,
-                                       i18n::kMsgColumnAction};
-    for (int column = 0; column < 4; ++column) {
-        LVCOLUMNA entry{};
-        entry.mask = LVCF_TEXT;
-        entry.pszText = const_cast<char*>(Message(columns[column]));
-        SendMessageA(ReportList(), LVM_SETCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&entry));
-    }
-    SetDlgItemTextA(Handle(), IDC_SELECT_ALL, Message(i18n::kMsgSelectAll));
-    SetDlgItemTextA(Handle(), IDC_CURE, Message(i18n::kMsgActionCure));
-    SetDlgItemTextA(Handle(), IDC_RENAME, Message(i18n::kMsgActionRename));
-    SetDlgItemTextA(Handle(), IDC_MOVE, Message(i18n::kMsgActionMove));
-    SetDlgItemTextA(Handle(), IDC_DELETE, Message(i18n::kMsgActionDelete));
+    reportList_.Relabel();
     for (UINT part = 1; part < 5; ++part) {
         TOOLINFOA tool{};
         tool.cbSize = sizeof(tool);
@@ -246,6 +229,7 @@ void CZorvaDlg::Layout()
     Place(scanPage_.Handle(), layout.page);
     Place(statisticsPage_.Handle(), layout.page);
     Place(ReportList(), layout.list);
+    reportList_.ShareWidth();
     Place(GetDlgItem(Handle(), IDC_SELECT_ALL), layout.selectAll);
     Place(GetDlgItem(Handle(), IDC_CURE), layout.cure);
     Place(GetDlgItem(Handle(), IDC_RENAME), layout.rename);
@@ -347,13 +331,20 @@ void CZorvaDlg::ShowView(ViewMode mode)
 
 void CZorvaDlg::EnableActionButtons(bool on)
 {
-    for (int id : kActionButtons)
-        EnableWindow(GetDlgItem(Handle(), id), on ? TRUE : FALSE);
+    reportList_.EnableForScan(!on);
 }
 
 int CZorvaDlg::ReportRowCount() const
 {
-    return static_cast<int>(SendMessageA(ReportList(), LVM_GETITEMCOUNT, 0, 0));
+    return reportList_.RowCount();
+}
+
+void CZorvaDlg::RefreshCounts()
+{
+    const Statistics& total = TheScanCounters().RunTotal();
+    SetStatusText(notify::kStatusDetections, std::to_string(scan::TotalDetections(total)));
+    SetStatusText(notify::kStatusScanned, std::to_string(total.Scanned));
+    statisticsPage_.Refresh();
 }
 
 bool CZorvaDlg::FocusInListOrButtons() const
@@ -376,29 +367,6 @@ void CZorvaDlg::FocusList()
 void CZorvaDlg::FocusPage(ViewMode mode)
 {
     SetFocus(mode == ViewMode::kStatistics ? statisticsPage_.Handle() : scanPage_.Handle());
-}
-
-void CZorvaDlg::AddReportRow(const notify::ReportRow& row)
-{
-    // The list shows the object's name, its folder, the finding and the action.
-    const std::string::size_type slash = row.objectPath.find_last_of("\\/");
-    const std::string name = slash == std::string::npos ? row.objectPath : row.objectPath.substr(slash + 1);
-    const std::string folder = slash == std::string::npos ? std::string() : row.objectPath.substr(0, slash);
-    HWND list = ReportList();
-    LVITEMA item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = ReportRowCount();
-    item.pszText = const_cast<char*>(name.c_str());
-    const int index = static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
-    if (index < 0)
-        return;
-    const std::string* cells[] = {&folder, &row.nameColumn, &row.actionText};
-    for (int column = 1; column < 4; ++column) {
-        LVITEMA cell{};
-        cell.iSubItem = column;
-        cell.pszText = const_cast<char*>(cells[column - 1]->c_str());
-        SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&cell));
-    }
 }
 
 }  // namespace zorva::ui

@@ -14,6 +14,7 @@
 #include "ui/main_window_host.h"
 #include "ui/main_window_notifier_win32.h"
 #include "ui/platform/dialog_win32.h"
+#include "ui/report_list_win32.h"
 #include "ui/scan_page_win32.h"
 #include "ui/statistics_page_win32.h"
 
@@ -41,8 +42,10 @@ public:
     void FlushPending();
     // While scanning the view shows the worker's status ten times a second.
     void FollowScan(bool on);
+    // Off while a scan runs; on at its end, where the rows' flags decide.
     void EnableActionButtons(bool on);
     int ReportRowCount() const;
+    CReportList& Report() { return reportList_; }
     bool FocusInListOrButtons() const;
     void FocusList();
     void FocusPage(ViewMode mode);
@@ -57,12 +60,12 @@ protected:
 private:
     void OnInitDialog();
     void CreateStatusBar();
-    void SetUpReportList();
     void Layout();
     void MeasureStatusParts();
-    void AddReportRow(const notify::ReportRow& row);
+    void RefreshCounts();
 
     MainWindowHost& host_;
+    CReportList reportList_{host_};
     CScanDialog scanPage_;
     CStatDialog statisticsPage_;
     std::unique_ptr<CMainWindowNotifier> notifier_;

@@ -7,12 +7,43 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "common/prompt.h"
 #include "common/scan_object_list.h"
+#include "ui/report_list_rules.h"
 
 namespace zorva::ui {
+
+// One report-list row handed to a command.
+struct ListActionOrder {
+    std::string path;           // the object's full path
+    int32_t kind = 0;           // the detection kind
+    std::string detectionText;  // ListItem::text
+    std::string statusText;     // the "Status" cell without the DBG suffix
+    uint32_t resultFlags = 0;
+    bool container = false;  // a container's summary row
+    bool archive = false;    // that container is an archive
+    bool identityKnown = false;
+    uint32_t volume = 0;
+    uint64_t fileIndex = 0;
+};
+
+// What became of the row.
+struct ListActionResult {
+    uint32_t resultFlags = 0;
+    std::string statusText;  // the new "Status" cell
+    std::string actionText;  // the new "Action" cell
+};
+
+// One command on rows: the program keeps what a command remembers (a
+// prompt's "Yes to all") from its first row to its last.
+class ListActionSession {
+public:
+    virtual ~ListActionSession() = default;
+    virtual ListActionResult Run(const ListActionOrder& order) = 0;
+};
 
 class MainWindowHost {
 public:
@@ -81,6 +112,19 @@ public:
     // The start is over: `started` false shows the launch error.
     virtual void UpdaterStartEnded(bool /*started*/) {}
     virtual bool UpdaterLaunching() const { return false; }
+
+    // The report list's commands. A command runs on the window's thread with
+    // the job lock held (the window takes it); null when the program has no
+    // engine to act with. `fallback` is what a cure does to an incurable
+    // object: config::kActionDelete, kActionRename or kActionMove.
+    virtual std::unique_ptr<ListActionSession> BeginListAction(ListCommand /*command*/, int /*fallback*/)
+    {
+        return nullptr;
+    }
+    // EnableDeleteArchiveAction: archives are deleted without the list's question.
+    virtual bool ArchiveDeleteAllowed() const { return false; }
+    // DBG: the rows' status texts carry the result flags.
+    virtual bool DebugOutput() const { return false; }
 };
 
 }  // namespace zorva::ui

@@ -31,7 +31,14 @@ struct ReportRow {
     int32_t kind = 0;
     int32_t resultWord = 0;
     int depth = 0;           // container nesting of a member, 0 for a file
-    bool container = false;
+    bool container = false;  // the summary row of a container
+    bool archive = false;    // that container is an archive (not an installer or the like)
+    std::string detectionText;  // the detection's name, or the summary text of a container row
+    // The file the scan read (volume serial and file index), so that an action
+    // from the list touches that file and no other that took its name since.
+    bool identityKnown = false;
+    uint32_t volume = 0;
+    uint64_t fileIndex = 0;
 };
 
 class JobWindow {

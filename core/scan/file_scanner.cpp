@@ -356,6 +356,7 @@ int32_t FileScanner::ReportObject(const Subject& subject, int32_t result, const 
         }
         outcome.listed = true;
         outcome.containerSummary = true;
+        outcome.archive = request.archive;
         logged = true;
     }
 
@@ -383,6 +384,8 @@ int32_t FileScanner::ReportObject(const Subject& subject, int32_t result, const 
 
     const std::string debugSuffix = job_.debugLevel != 0 ? DebugResultSuffix(result) : std::string();
     outcome.result = result;
+    if (!member)
+        outcome.identity = scannedFile_;
     if (logged)
         outcome.logText = line + debugSuffix + "\n";
     outcome.statusText = status;

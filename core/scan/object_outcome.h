@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/actions/action_platform.h"
+
 namespace zorva::scan {
 
 struct ObjectOutcome {
@@ -20,15 +22,17 @@ struct ObjectOutcome {
     bool detected = false;
     int32_t kind = 0;
     std::string name;
-    int32_t result = 0;             // the final result word, after the actions
-    int actionInEffect = 0;         // what the action did (the container's for a summary); 0 when none ran
-    bool ignored = false;           // an ignored detection: it is logged and goes nowhere else
-    bool containerSummary = false;  // "contains infected objects"
-    bool listed = false;            // the object has a row in the report list
-    std::string logText;            // the log line with its newline; empty when nothing is logged
-    std::string statusText;         // the object and its texts, as a prompt shows them
-    std::string nameColumn;         // the report list's name column (with the result word under DBG)
-    std::string actionText;         // the report list's action column
+    int32_t result = 0;              // the final result word, after the actions
+    int actionInEffect = 0;          // what the action did (the container's for a summary); 0 when none ran
+    bool ignored = false;            // an ignored detection: it is logged and goes nowhere else
+    bool containerSummary = false;   // "contains infected objects"
+    bool archive = false;            // the summarised container is an archive
+    actions::FileIdentity identity;  // the file the scan read (files only)
+    bool listed = false;             // the object has a row in the report list
+    std::string logText;             // the log line with its newline; empty when nothing is logged
+    std::string statusText;          // the object and its texts, as a prompt shows them
+    std::string nameColumn;          // the report list's name column (with the result word under DBG)
+    std::string actionText;          // the report list's action column
 
     bool Member() const { return depth > 0; }
 };

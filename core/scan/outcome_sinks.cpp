@@ -44,6 +44,11 @@ void WindowOutcomeSink::Report(const ObjectOutcome& outcome)
     row.resultWord = outcome.result;
     row.depth = outcome.depth;
     row.container = outcome.containerSummary;
+    row.archive = outcome.archive;
+    row.detectionText = outcome.detected ? outcome.name : outcome.nameColumn;
+    row.identityKnown = outcome.identity.known;
+    row.volume = outcome.identity.volume;
+    row.fileIndex = outcome.identity.index;
     window_.AddReportRow(row);
 }
 

@@ -241,11 +241,9 @@ bool CZorva32wApp::StartJobControl()
     return true;
 }
 
-// On the scan thread, with the job lock held.
-void CZorva32wApp::RunScanJob(const std::vector<std::string>& objects, const jobs::JobSignals& signals)
+// What the actions reach of the program, for a scan job and for a command on report-list rows.
+actions::ProgramActionEnvironment::Hooks CZorva32wApp::ActionHooks()
 {
-    const config::JobSettings job = config::TakeJobSettings();
-    engine::Win32EngineCalls engine;
     actions::ProgramActionEnvironment::Hooks actionHooks;
     actionHooks.scheduleAtRestart = [](const std::string& existing, const std::string& newName) {
         // A name ending in a dot or a blank is registered in the form that
@@ -259,7 +257,15 @@ void CZorva32wApp::RunScanJob(const std::vector<std::string>& objects, const job
     actionHooks.sleep = [](uint32_t milliseconds) { ::Sleep(milliseconds); };
     actionHooks.playSound = [this](actions::ActionSound sound) { PlayEventSound(static_cast<int>(sound)); };
     actionHooks.internalError = [](const std::string& text) { ZORVA_INTERNAL_ERROR(text.c_str(), 0); };
-    actions::ProgramActionEnvironment actionEnvironment(engine, job, jobWindow_, actionHooks);
+    return actionHooks;
+}
+
+// On the scan thread, with the job lock held.
+void CZorva32wApp::RunScanJob(const std::vector<std::string>& objects, const jobs::JobSignals& signals)
+{
+    const config::JobSettings job = config::TakeJobSettings();
+    engine::Win32EngineCalls engine;
+    actions::ProgramActionEnvironment actionEnvironment(engine, job, jobWindow_, ActionHooks());
     actions::Win32ActionFiles actionFiles;
     actions::ScanActions actions(zorva::TheScanCounters(), {&job, &actionFiles, &actionEnvironment, &actionRun_});
     scan::Win32ScanFileSystem files(&engine);

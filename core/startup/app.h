@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "config/settings_lifecycle.h"
+#include "core/actions/action_environment.h"
 #include "core/actions/scan_actions.h"
 #include "core/engine/engine_object.h"
 #include "core/engine/pe_allocator_win32.h"
@@ -82,6 +83,7 @@ private:
     void ReportLostLogLines();
     void ConnectController();
     void RunScanJob(const std::vector<std::string>& objects, const jobs::JobSignals& signals);
+    actions::ProgramActionEnvironment::Hooks ActionHooks();
     void CommonTail();
 
     // The main window (none when the run is hidden).
@@ -122,6 +124,10 @@ private:
     void UpdaterStartEnded(bool started) override;
     std::string LanguageFileSetting() const override;
     void SetLanguageFileSetting(const std::string& path) override;
+    // The report list's commands (app_list_action.cpp).
+    std::unique_ptr<ui::ListActionSession> BeginListAction(ui::ListCommand command, int fallback) override;
+    bool ArchiveDeleteAllowed() const override;
+    bool DebugOutput() const override;
 
     // The prompt routine: every box of the program goes through it (above).
     // Plays the sound setting `sound` (config::SoundFile) when sounds are on.

@@ -277,6 +277,65 @@ void ShowSheet(const std::string& suffix)
     });
 }
 
+// The report list after a scan, with a row of every kind: a file nothing was
+// done to yet (marked), an archive member, the archive's summary, a file
+// acted on, a cured one, and one whose file went away meanwhile.
+void FillReportList(zorva::ui::CMainFrame& frame)
+{
+    char temp[MAX_PATH] = {};
+    GetTempPathA(sizeof temp, temp);
+    const std::string folder = std::string(temp) + "Zorva gallery";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    struct Row {
+        std::string path;
+        const char* status;
+        const char* action;
+        int32_t kind;
+        uint32_t flags;
+        int depth;
+    };
+    const Row rows[] = {
+        {folder + "\\setup.exe", "infected with EICAR-Test-File", "", 1, 0x1, 0},
+        {folder + "\\tools.zip/keygen.exe", "is a riskware Riskware.Keygen.a", "", 7, 0x1, 1},
+        {folder + "\\tools.zip", "Archive contains infected objects", "", 0, 0x1001, 0},
+        {folder + "\\report.doc", "infected with Macro.Generic", "Deleted.", 1, 0x201, 0},
+        {folder + "\\readme.com", "infected with EICAR-Test-File", "Cured.", 1, 0x9, 0},
+        {"C:\\Old downloads\\gone.exe", "infected with EICAR-Test-File", "", 1, 0x1, 0},
+    };
+    zorva::notify::JobWindow& window = *frame.Notifier();
+    for (const Row& row : rows) {
+        if (row.depth == 0 && row.path.find(folder) == 0) {
+            HANDLE file = CreateFileA(row.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            CloseHandle(file);
+        }
+        zorva::notify::ReportRow report;
+        report.objectPath = row.path;
+        report.nameColumn = row.status;
+        report.actionText = row.action;
+        report.kind = row.kind;
+        report.resultWord = static_cast<int32_t>(row.flags);
+        report.depth = row.depth;
+        report.container = (row.flags & 0x1000) != 0;
+        report.archive = report.container;
+        window.AddReportRow(report);
+    }
+    window.SetStatusText(zorva::notify::kStatusDetections, "5", false);
+    window.SetStatusText(zorva::notify::kStatusScanned, "1204", false);
+    frame.View().FlushPending();
+    frame.View().EnableActionButtons(true);
+    // "Select all" marks what can be acted on and finds the file that went away.
+    const HWND view = frame.View().Handle();
+    SendMessageA(view, WM_COMMAND, MAKEWPARAM(IDC_SELECT_ALL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(view, IDC_SELECT_ALL)));
+    // Tall enough to show every row.
+    RECT place{};
+    GetWindowRect(frame.Handle(), &place);
+    SetWindowPos(frame.Handle(), nullptr, 0, 0, place.right - place.left, place.bottom - place.top + 80,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    SendMessageA(frame.View().Report().List(), LVM_ENSUREVISIBLE, 0, FALSE);
+    RedrawWindow(frame.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
@@ -369,6 +428,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
         zorva::ui::RunScanPathDialog(nullptr, &path);
     });
     ShowMainWindow("main-scanning", FillScan);
+    ShowMainWindow("main-report-list", FillReportList);
     ShowMainWindow("main-statistics", [](zorva::ui::CMainFrame& frame) {
         zorva::ScanCounters& counters = zorva::TheScanCounters();
         counters.RunTotal().Scanned = 18204;

@@ -14,6 +14,7 @@ LAYERS = [
     ["util"],
     ["config"],
     ["report", "system"],
+    ["system/startup_catalogue"],
     ["core/engine"],
     ["core/notify"],
     ["core/jobs", "core/actions"],

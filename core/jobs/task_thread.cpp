@@ -310,15 +310,26 @@ void ZorvaTaskThread::HandleStartup(bool express)
     // still ends the way every job does.
     CallCatchingAll(ZORVA_ENTRY_POINT("startup check", -1), [this] { services_.runStartupCheck(JobSignals(this)); });
     if (express && objectsSaved_ && !stopFlag_) {
-        // The express paths are scanned in the same job, still with archives
-        // and mail off; the job's end restores both and empties the list.
-        objects_->Replace(std::move(savedObjects_));
+        // The express paths are scanned in the same job after the startup
+        // files the check queued, still with archives and mail off; the
+        // job's end restores both and empties the list.
+        std::vector<std::string> queued = objects_->Snapshot();
+        queued.insert(queued.end(), savedObjects_.begin(), savedObjects_.end());
+        objects_->Replace(queued);
         savedObjects_.clear();
         objectsSaved_ = false;
         startupJob_ = false;
         expressJob_ = true;
         StartScanThread(false);
         // Only now: until the scan thread exists the check keeps the job busy.
+        startupRunning_ = false;
+        return;
+    }
+    if (!objects_->Empty() && !stopFlag_) {
+        // The check queued the startup files: they are scanned on the scan
+        // thread, where a stop reaches them; the job's end empties the list
+        // and gives back the objects saved above.
+        StartScanThread(false);
         startupRunning_ = false;
         return;
     }

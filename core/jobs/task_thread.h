@@ -56,7 +56,9 @@ struct JobServices {
     std::function<void()> playErrorSound = [] {};
     // The memory test; the default answers -1.
     std::function<int()> runMemoryTest = [] { return -1; };
-    // The startup-object check, run on the task thread; the default checks nothing.
+    // The startup-object check, run on the task thread; the default checks
+    // nothing. The files it adds to the scan object list are scanned in the
+    // same job (before the express paths of an express scan).
     std::function<void(const JobSignals& signals)> runStartupCheck = [](const JobSignals&) {};
     // The scan job over `objects` on the scan thread; the default ends at once.
     std::function<void(const std::vector<std::string>& objects, const JobSignals& signals)> runScanJob =

@@ -217,6 +217,18 @@ bool CZorva32wApp::StartJobControl()
         Reports().LogText(std::string(Message(i18n::kMsgCannotScanMemory)) + "\n");
         return -1;
     };
+    startupCatalogue_ = std::make_unique<ProgramStartupCatalogue>([this](int range, int position) {
+        jobWindow_->SetProgressRange(static_cast<uint32_t>(range));
+        jobWindow_->SetProgressPosition(static_cast<uint32_t>(position));
+    });
+    services.runStartupCheck = [this](const jobs::JobSignals&) {
+        startupCatalogue_->CheckForScan(
+            config::RunFlags().debugLevel, [this](const std::string& path) { scanObjects_.Add(path); },
+            [](const std::string& line) { Reports().LogText(line); });
+        jobWindow_->SetProgressRange(1);
+        jobWindow_->SetProgressPosition(0);
+    };
+    InstallStartupCatalogueHooks(startupCatalogue_.get());
     services.checkBattery = [] {
         config::WindowLayoutValues layout;
         config::ReadWindowLayoutValues(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), &layout);
@@ -530,6 +542,8 @@ int CZorva32wApp::ExitInstance()
     engine::ServiceHooks().stopRequested = [] { return false; };
     engine::ServiceHooks().recordTemporaryFile = nullptr;
     taskThread_.reset();
+    InstallStartupCatalogueHooks(nullptr);
+    startupCatalogue_.reset();
     // 5. Databases first: the engine still has to hear that they go.
     engine::EngineObject& engine = engine::TheEngine();
     if (engine::EngineLoaded(engine))

@@ -327,6 +327,42 @@ TEST_F(TaskThreadTest, EveryJobHasOnePrepareBeforeAndOneEndAfter)
     EXPECT_GT(window.busyPosts.load(), 0);
 }
 
+// The startup check queues the files Windows starts; they are scanned in the
+// same job on the scan thread, ahead of the paths of an express scan, and
+// the objects named before the check come back at the job's end.
+TEST_F(TaskThreadTest, FilesTheStartupCheckQueuesAreScannedInItsJob)
+{
+    std::vector<std::vector<std::string>> scanned;
+    JobServices services;
+    services.runStartupCheck = [&](const JobSignals&) {
+        timeline.Add("check");
+        objects.Add("c:\\windows\\explorer.exe");
+        objects.Add("c:\\apps\\tray.exe");
+    };
+    services.runScanJob = [&](const std::vector<std::string>& list, const JobSignals&) {
+        scanned.push_back(list);
+        timeline.Add("scan:" + std::to_string(list.size()));
+    };
+    Start(std::move(services));
+    objects.Add("C:\\named");
+    task->Post(kRequestStartup);
+    ASSERT_TRUE(timeline.WaitForCount("ended", 1));
+    // The job's end gives back the object named before the check.
+    const std::vector<std::string> named = {"C:\\named"};
+    for (int tick = 0; tick < 500 && objects.Snapshot() != named; ++tick)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(objects.Snapshot(), named);
+    objects.Clear();
+    objects.Add("C:\\express");
+    task->Post(kRequestExpress | kRequestExit);
+    ASSERT_TRUE(WaitForClose());
+
+    ASSERT_EQ(scanned.size(), 2u);
+    EXPECT_EQ(scanned[0], (std::vector<std::string>{"c:\\windows\\explorer.exe", "c:\\apps\\tray.exe"}));
+    EXPECT_EQ(scanned[1], (std::vector<std::string>{"c:\\windows\\explorer.exe", "c:\\apps\\tray.exe", "C:\\express"}));
+    EXPECT_TRUE(objects.Empty()) << "the express job's list goes with it";
+}
+
 // An express scan: the startup check, then the queued paths, both with
 // archives and mail off; whatever becomes of it, the settings come back and
 // the generated paths go.

@@ -52,9 +52,14 @@ protected:
     // standard output is collected there. `whileRunning` is called with the
     // child's process id every tenth of a second until it ends (a test that
     // lets the program show boxes answers them there).
+    // The startup check is off unless the command line names /TS: it scans
+    // every running process, this test program among them, which carries the
+    // engine's test samples and would be reported in every run.
     DWORD Start(std::string commandLine, std::string* output = nullptr,
                 const std::function<void(DWORD processId)>& whileRunning = nullptr)
     {
+        if (commandLine.find("/TS") == std::string::npos)
+            commandLine += " /TS-";
         SetEnvironmentVariableA("USERPROFILE", profile.c_str());
         STARTUPINFOA startup{};
         startup.cb = sizeof(startup);

@@ -1,0 +1,80 @@
+// system/startup_catalogue/startup_registry_win32.cpp
+#include <windows.h>
+
+#include "system/startup_catalogue/startup_limits.h"
+#include "system/startup_catalogue/startup_platform_win32.h"
+
+namespace zorva::startup {
+namespace {
+
+HKEY AsKey(RegistryKey key)
+{
+    return reinterpret_cast<HKEY>(key);
+}
+
+// Reads a value with one size query and one exact-size read; values longer
+// than the limit are skipped rather than read in part.
+bool ReadValue(HKEY key, const char* name, RegistryValue* value)
+{
+    DWORD type = 0;
+    DWORD length = 0;
+    if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &length) != ERROR_SUCCESS ||
+        length > kMaxRegistryValueLength)
+        return false;
+    std::string data(length, '\0');
+    if (length != 0 &&
+        RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&data[0]), &length) != ERROR_SUCCESS)
+        return false;
+    data.resize(length);
+    value->type = type;
+    value->data = std::move(data);
+    return true;
+}
+
+class Win32StartupRegistry : public StartupRegistry {
+public:
+    bool OpenKey(RegistryKey parent, const std::string& path, RegistryKey* key) override
+    {
+        HKEY opened = nullptr;
+        if (RegOpenKeyExA(AsKey(parent), path.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
+            return false;
+        *key = reinterpret_cast<RegistryKey>(opened);
+        return true;
+    }
+    void CloseKey(RegistryKey key) override { RegCloseKey(AsKey(key)); }
+    bool EnumKey(RegistryKey key, uint32_t index, std::string* name) override
+    {
+        char buffer[kMaxRegistryNameLength];
+        DWORD length = sizeof buffer;
+        if (RegEnumKeyExA(AsKey(key), index, buffer, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            return false;
+        name->assign(buffer, length);
+        return true;
+    }
+    bool EnumValue(RegistryKey key, uint32_t index, std::string* name, RegistryValue* value) override
+    {
+        char buffer[kMaxRegistryNameLength];
+        DWORD length = sizeof buffer;
+        if (RegEnumValueA(AsKey(key), index, buffer, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            return false;
+        name->assign(buffer, length);
+        // A value too long to read stays in the list with no text, so the
+        // enumeration goes on to the next one.
+        if (!ReadValue(AsKey(key), buffer, value))
+            *value = RegistryValue();
+        return true;
+    }
+    bool QueryValue(RegistryKey key, const std::string& name, RegistryValue* value) override
+    {
+        return ReadValue(AsKey(key), name.c_str(), value);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<StartupRegistry> CreateWin32StartupRegistry()
+{
+    return std::make_unique<Win32StartupRegistry>();
+}
+
+}  // namespace zorva::startup

@@ -27,6 +27,7 @@ JobSettings TakeJobSettings()
         job.moveFolder = MakeAbsoluteToProgram(settings.MoveFilesToExpanded);
     job.renamePattern = settings.RenameFilesTo;
     job.enableDeleteArchiveAction = settings.EnableDeleteArchiveAction != 0;
+    job.restoreAccessDate = settings.RestoreAccessDate != 0;
     job.debugLevel = flags.debugLevel;
     job.notStoppable = flags.notStoppable;
     job.promptsOff = flags.PromptsOff();

@@ -24,19 +24,20 @@ struct JobSettings {
     bool scanCD = false;
     bool scanNet = false;
     bool scanFDD = false;
-    bool logScanned = false;       // LogScanned
-    bool logArchived = false;      // LogArchived
-    bool logPacked = false;        // LogPacked
-    std::string temporaryFolder;   // where the engine's temporary files go
-    std::string moveFolder;        // MoveFilesTo made absolute; empty when not set
-    std::string renamePattern;     // RenameFilesTo
+    bool logScanned = false;                 // LogScanned
+    bool logArchived = false;                // LogArchived
+    bool logPacked = false;                  // LogPacked
+    std::string temporaryFolder;             // where the engine's temporary files go
+    std::string moveFolder;                  // MoveFilesTo made absolute; empty when not set
+    std::string renamePattern;               // RenameFilesTo
     bool enableDeleteArchiveAction = false;  // EnableDeleteArchiveAction: delete archives without asking
+    bool restoreAccessDate = false;          // RestoreAccessDate: a cure from the report list keeps the access time
 
     // Run flags.
-    uint32_t debugLevel = 0;       // DBG
-    bool notStoppable = false;     // NS: the job ignores stop requests
-    bool promptsOff = false;       // GO or ST: every box answers its default unseen
-    std::string listFile;          // the list file of the @ option; never scanned
+    uint32_t debugLevel = 0;    // DBG
+    bool notStoppable = false;  // NS: the job ignores stop requests
+    bool promptsOff = false;    // GO or ST: every box answers its default unseen
+    std::string listFile;       // the list file of the @ option; never scanned
 };
 
 // The process's settings and run flags as they are now.

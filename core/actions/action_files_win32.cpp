@@ -149,6 +149,25 @@ CopyResult Win32ActionFiles::CopyOverFile(const std::string& from, const std::st
     return CopyChecked(from, to);
 }
 
+bool Win32ActionFiles::ReadAccessTime(const std::string& path, uint64_t* time)
+{
+    ScopedHandle file(CreateFileA(Exact(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    FILETIME accessed{};
+    if (!file.IsOpen() || !GetFileTime(file.Get(), nullptr, &accessed, nullptr))
+        return false;
+    *time = static_cast<uint64_t>(accessed.dwHighDateTime) << 32 | accessed.dwLowDateTime;
+    return true;
+}
+
+bool Win32ActionFiles::WriteAccessTime(const std::string& path, uint64_t time)
+{
+    ScopedHandle file(CreateFileA(Exact(path).c_str(), FILE_WRITE_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const FILETIME accessed{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
+    return file.IsOpen() && SetFileTime(file.Get(), nullptr, &accessed, nullptr) != FALSE;
+}
+
 bool Win32ActionFiles::CreateFolder(const std::string& path)
 {
     return CreateDirectoryA(Exact(path).c_str(), nullptr) != FALSE;

@@ -20,6 +20,8 @@ public:
     CopyResult CopyToNewFile(const std::string& from, const std::string& to) override;
     bool CreateTemporaryFile(const std::string& folder, const std::string& prefix, std::string* name) override;
     CopyResult CopyOverFile(const std::string& from, const std::string& to) override;
+    bool ReadAccessTime(const std::string& path, uint64_t* time) override;
+    bool WriteAccessTime(const std::string& path, uint64_t time) override;
     bool CreateFolder(const std::string& path) override;
     // Appends as to a text file: each "\n" is written as CR LF.
     bool AppendText(const std::string& path, const std::string& text) override;

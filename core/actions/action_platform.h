@@ -56,6 +56,10 @@ public:
     virtual CopyResult CopyToNewFile(const std::string& from, const std::string& to) = 0;
     // A new empty file "<prefix>*.tmp" in `folder`; its name in `*name`.
     virtual bool CreateTemporaryFile(const std::string& folder, const std::string& prefix, std::string* name) = 0;
+    // The file's last-access time as the platform counts it; false when it
+    // cannot be read or written.
+    virtual bool ReadAccessTime(const std::string& /*path*/, uint64_t* /*time*/) { return false; }
+    virtual bool WriteAccessTime(const std::string& /*path*/, uint64_t /*time*/) { return false; }
     // Copies over an existing file (one CreateTemporaryFile made).
     virtual CopyResult CopyOverFile(const std::string& from, const std::string& to) = 0;
     virtual bool CreateFolder(const std::string& path) = 0;

@@ -153,8 +153,7 @@ ListActionDone ListActionRunner::Cure(const ListActionRow& row)
         if (current == -1 || (current & engine::kResCannotCure) == 0) {
             if (parts_.engine == nullptr)
                 break;
-            const engine::CurrentObject object(*parts_.engine, row.path);
-            checked = parts_.engine->ScanFile(1, settings_.scan.HeuristicAnalysis, object.Name(), 0);
+            checked = CheckWithCure(row.path);
             ++passes;
             // A later check that finds nothing leaves what the cure before it did.
             if (pass > 0 && checked == 0)
@@ -183,6 +182,23 @@ ListActionDone ListActionRunner::Cure(const ListActionRow& row)
     }
     settings_ = base_;
     return Conclude(row, current, log, column, actionInEffect, passes);
+}
+
+// The engine's check with cure allowed; with RestoreAccessDate the file's
+// last-access time is put back as it was before the check.
+int32_t ListActionRunner::CheckWithCure(const std::string& path)
+{
+    uint64_t accessed = 0;
+    const bool restore =
+        base_.restoreAccessDate && parts_.files != nullptr && parts_.files->ReadAccessTime(path, &accessed);
+    int32_t checked = -1;
+    {
+        const engine::CurrentObject object(*parts_.engine, path);
+        checked = parts_.engine->ScanFile(1, settings_.scan.HeuristicAnalysis, object.Name(), 0);
+    }
+    if (restore)
+        parts_.files->WriteAccessTime(path, accessed);
+    return checked;
 }
 
 ListActionDone ListActionRunner::Conclude(const ListActionRow& row, int32_t result, const std::string& log,

@@ -70,6 +70,7 @@ public:
 
 private:
     ListActionDone Cure(const ListActionRow& row);
+    int32_t CheckWithCure(const std::string& path);
     // The row's texts and log line, and the outcome handed to the sinks.
     ListActionDone Conclude(const ListActionRow& row, int32_t result, const std::string& log, const std::string& column,
                             int actionInEffect, int passes);

@@ -92,5 +92,16 @@ TEST_F(Win32Files, TheDescriptionFileIsAppendedAsText)
     EXPECT_EQ(Read("descript.ion"), "a.exe        C:\\a.exe\r\nb.exe        C:\\b.exe\r\n");
 }
 
+TEST_F(Win32Files, AnAccessTimeWrittenIsTheOneReadBack)
+{
+    Write("a.exe", "infected");
+    const uint64_t newYear2020 = 132223104000000000ull;  // 2020-01-01, in 100-ns units since 1601
+    ASSERT_TRUE(files.WriteAccessTime(folder + "\\a.exe", newYear2020));
+    uint64_t read = 0;
+    ASSERT_TRUE(files.ReadAccessTime(folder + "\\a.exe", &read));
+    EXPECT_EQ(read, newYear2020);
+    EXPECT_FALSE(files.ReadAccessTime(folder + "\\missing.exe", &read));
+}
+
 }  // namespace
 }  // namespace zorva::actions

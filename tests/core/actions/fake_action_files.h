@@ -41,6 +41,23 @@ public:
     std::set<std::string> writeProtected;        // nothing there can change
     size_t freeBytes = static_cast<size_t>(-1);  // a copy larger than this fails half-way
     std::vector<std::string> calls;
+    std::map<std::string, uint64_t> accessTimes;  // files without an entry have no readable time
+
+    bool ReadAccessTime(const std::string& path, uint64_t* time) override
+    {
+        const auto found = accessTimes.find(path);
+        if (found == accessTimes.end())
+            return false;
+        *time = found->second;
+        return true;
+    }
+    bool WriteAccessTime(const std::string& path, uint64_t time) override
+    {
+        if (!Has(path))
+            return false;
+        accessTimes[path] = time;
+        return true;
+    }
 
     bool Identify(const std::string& path, FileIdentity* identity) override
     {

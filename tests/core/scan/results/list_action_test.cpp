@@ -92,6 +92,24 @@ TEST_F(ListActionTest, AnEngineThatCuresOnEveryPassIsCheckedAtMostTheCapTimes)
     EXPECT_EQ(done.actionText, "Cured.");
 }
 
+TEST_F(ListActionTest, RestoreAccessDateKeepsTheAccessTimeTheCureChecksChanged)
+{
+    struct Case {
+        bool restore;
+        std::string path;
+        uint64_t after;
+    };
+    for (const Case& c : {Case{true, kPath, 1000}, Case{false, "C:\\work\\two.com", 1002}}) {
+        engine.Add(c.path, test::File({kCuredNow, 0}, kKindInfected, "EICAR-Test-File"));
+        files.accessTimes[c.path] = 1000;
+        engine.duringScan = [&] { files.accessTimes[c.path] += 1; };  // the engine reads the file
+        job.restoreAccessDate = c.restore;
+        const ListActionDone done = Run(ListActionKind::kCure, Row(c.path, kInfected));
+        EXPECT_EQ(done.passes, 2) << c.restore;
+        EXPECT_EQ(files.accessTimes[c.path], c.after) << c.restore;
+    }
+}
+
 TEST_F(ListActionTest, IncurableObjectTakesTheChosenFallbackWithoutAnotherCheck)
 {
     struct Case {

@@ -7,8 +7,8 @@
 #include "i18n/message_ids.h"
 #include "i18n/message_table.h"
 #include "resources/MessageBoxDialogRes.h"
-#include "resources/ProgramRes.h"
 #include "ui/message_box_layout.h"
+#include "ui/program_icon_win32.h"
 
 namespace zorva::ui {
 namespace {
@@ -100,14 +100,7 @@ void CMessageBox::OnInitDialog()
 {
     const HWND dialog = Handle();
     SetWindowTextA(dialog, i18n::Message(i18n::kMsgMessageBoxTitle));
-    const HINSTANCE module = GetModuleHandleA(nullptr);
-    const auto bigIcon = static_cast<HICON>(LoadImageA(module, MAKEINTRESOURCEA(IDI_PROGRAM), IMAGE_ICON,
-                                                       GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-    const auto smallIcon =
-        static_cast<HICON>(LoadImageA(module, MAKEINTRESOURCEA(IDI_PROGRAM), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                      GetSystemMetrics(SM_CYSMICON), 0));
-    SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
-    SendMessageA(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+    SetProgramIcons(dialog);
     SendDlgItemMessageA(dialog, IDC_BOX_ICON, STM_SETICON,
                         reinterpret_cast<WPARAM>(LoadIconA(nullptr, LargeIconName(box_.icon))), 0);
 

@@ -5,8 +5,8 @@
 
 #include "i18n/message_ids.h"
 #include "i18n/message_table.h"
-#include "resources/ProgramRes.h"
 #include "resources/PromptDialogRes.h"
+#include "ui/program_icon_win32.h"
 
 namespace zorva::ui {
 namespace {
@@ -58,11 +58,8 @@ void CPromptDialog::OnInitDialog()
 {
     const HWND dialog = Handle();
     SetWindowTextA(dialog, i18n::Message(i18n::kMsgPromptTitle));
-    const HINSTANCE module = GetModuleHandleA(nullptr);
-    const auto bigIcon = static_cast<HICON>(LoadImageA(module, MAKEINTRESOURCEA(IDI_PROGRAM), IMAGE_ICON,
-                                                       GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-    SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
-    SendDlgItemMessageA(dialog, IDC_PROMPT_PICTURE, STM_SETICON, reinterpret_cast<WPARAM>(bigIcon), 0);
+    SetProgramIcons(dialog);
+    SendDlgItemMessageA(dialog, IDC_PROMPT_PICTURE, STM_SETICON, reinterpret_cast<WPARAM>(ProgramIcon(false)), 0);
 
     ShowText(IDE_PROMPT_OBJECT, box_.text);
     ShowText(IDE_PROMPT_DETAIL, box_.note);

@@ -33,7 +33,7 @@
 #include "core/scan/scan_file_system_win32.h"
 #include "i18n/message_table.h"
 #include "resources/MainWindowRes.h"
-#include "tests/support/build_paths.h"
+#include "tests/support/built_engine_win32.h"
 #include "ui/main_frame_win32.h"
 #include "ui/report_list_win32.h"
 
@@ -145,15 +145,7 @@ protected:
         folder = std::string(temp) + "zorva_list_scan_" + std::to_string(GetCurrentProcessId());
         CreateDirectoryA(folder.c_str(), nullptr);
 
-        engine::EngineLoadOptions options;
-        options.images = &images;
-        options.path = test::BuildTreePath("bin/zorva32.dll");
-        options.services = engine::EngineServiceTable();
-        options.platformKind = engine::kPlatformWinNT;
-        ASSERT_EQ(engine::LoadEngine(&engine::TheEngine(), options), 0);
-        engine::DatabaseSearch search;
-        search.masks = {test::BuildTreePath("bin/*.vdb")};
-        ASSERT_GT(engine::LoadDatabases(&engine::TheEngine(), search), 0u);
+        ASSERT_TRUE(test::LoadBuiltEngine(&images));
 
         scan_test::ReportEverything(job.scan);
         job.moveFolder = folder + "\\moved";

@@ -26,7 +26,7 @@
 #include "core/scan/outcome_sinks.h"
 #include "i18n/message_table.h"
 #include "tests/components/engine/engine_samples.h"
-#include "tests/support/build_paths.h"
+#include "tests/support/built_engine_win32.h"
 #include "core/scan/results/report_settings.h"
 
 namespace zorva::scan {
@@ -47,15 +47,7 @@ protected:
         folder_ = std::string(temp) + "zorva_results_" + std::to_string(GetCurrentProcessId());
         CreateDirectoryA(folder_.c_str(), nullptr);
 
-        engine::EngineLoadOptions options;
-        options.images = &images_;
-        options.path = test::BuildTreePath("bin/zorva32.dll");
-        options.services = engine::EngineServiceTable();
-        options.platformKind = engine::kPlatformWinNT;
-        ASSERT_EQ(engine::LoadEngine(&engine::TheEngine(), options), 0);
-        engine::DatabaseSearch search;
-        search.masks = {test::BuildTreePath("bin/*.vdb")};
-        ASSERT_GT(engine::LoadDatabases(&engine::TheEngine(), search), 0u);
+        ASSERT_TRUE(test::LoadBuiltEngine(&images_));
 
         scan_test::ReportEverything(settings_);
         config::RunFlags().doNotAsk = true;
@@ -88,8 +80,7 @@ protected:
     int32_t Scan(const std::string& path)
     {
         WIN32_FILE_ATTRIBUTE_DATA data{};
-        const uint64_t size =
-            GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ? data.nFileSizeLow : 0;
+        const uint64_t size = GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ? data.nFileSizeLow : 0;
         return scanner_.ScanFile(path, size);
     }
 
@@ -116,15 +107,24 @@ containers_test::Bytes Eicar()
 const char* WordsOfKind(int32_t kind)
 {
     switch (kind) {
-    case 1: return "infected with";
-    case 2: return "infected with modification of";
-    case 4: return "probably infected with";
-    case 5: return "is an adware";
-    case 6: return "is a dialer";
-    case 7: return "is a joke program";
-    case 8: return "is a riskware";
-    case 9: return "is a hacktool";
-    default: return "?";
+    case 1:
+        return "infected with";
+    case 2:
+        return "infected with modification of";
+    case 4:
+        return "probably infected with";
+    case 5:
+        return "is an adware";
+    case 6:
+        return "is a dialer";
+    case 7:
+        return "is a joke program";
+    case 8:
+        return "is a riskware";
+    case 9:
+        return "is a hacktool";
+    default:
+        return "?";
     }
 }
 
@@ -159,7 +159,7 @@ TEST_F(ScanWithReferenceEngine, ContainersAndTheirMembers)
     using containers_test::ZipEntrySpec;
     const std::string file = Write("eicar.com", Eicar());
     const std::string zip = Write("eicar.zip", BuildZip({ZipEntrySpec("readme.txt", containers_test::ToBytes("hello")),
-                                                          ZipEntrySpec("eicar.com", Eicar())}));
+                                                         ZipEntrySpec("eicar.com", Eicar())}));
     const Bytes inner = BuildZip({ZipEntrySpec("eicar.com", Eicar())});
     const std::string nested = Write("nested.zip", BuildZip({ZipEntrySpec("inner.zip", inner, 0)}));
     const std::string mail = Write("mail.eml", containers_test::BuildMailWithAttachment("eicar.com", Eicar()));

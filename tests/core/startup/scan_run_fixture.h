@@ -22,6 +22,21 @@ constexpr char kReportEverythingIni[] =
     "ActionAdware = Ignore\r\nActionDialers = Report\r\nActionJokes = Report\r\n"
     "ActionRiskware = Report\r\nActionHacktools = Report\r\n";
 
+// The log's lines without their CR LF.
+inline std::vector<std::string> LogLines(const std::string& log)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find("\r\n", start);
+        if (end == std::string::npos)
+            end = log.size();
+        lines.push_back(log.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
 class ScanRun : public ProgramRun {
 protected:
     void SetUp() override
@@ -103,15 +118,9 @@ protected:
     std::vector<std::string> TreeLines() const
     {
         std::vector<std::string> lines;
-        size_t start = 0;
-        while (start < log.size()) {
-            size_t end = log.find("\r\n", start);
-            if (end == std::string::npos)
-                end = log.size();
-            const std::string line = log.substr(start, end - start);
+        for (const std::string& line : LogLines(log)) {
             if (line.compare(0, tree.size() + 1, tree + "\\") == 0)
                 lines.push_back(line);
-            start = end + 2;
         }
         return lines;
     }

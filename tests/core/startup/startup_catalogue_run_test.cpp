@@ -34,15 +34,9 @@ std::vector<std::string> FindingsOfOthers(const std::string& log)
     GetModuleFileNameA(nullptr, self, MAX_PATH);
     const std::string own = LowerAscii(self);
     std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < log.size()) {
-        size_t end = log.find("\r\n", start);
-        if (end == std::string::npos)
-            end = log.size();
-        const std::string line = log.substr(start, end - start);
+    for (const std::string& line : LogLines(log)) {
         if (line.find(" infected with ") != std::string::npos && line.compare(0, own.size(), own) != 0)
             lines.push_back(line);
-        start = end + 2;
     }
     return lines;
 }

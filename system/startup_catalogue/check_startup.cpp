@@ -51,8 +51,13 @@ std::vector<std::string> CCheckStartup::UserHiveNames()
 {
     std::vector<std::string> names;
     std::string name;
-    for (uint32_t index = 0; platform_.registry->EnumKey(kUsers, index, &name); ++index)
-        names.push_back(name);
+    for (uint32_t index = 0; index < kMaxUserHives; ++index) {
+        const StartupRegistry::EnumStep step = platform_.registry->EnumKeyStep(kUsers, index, &name);
+        if (step == StartupRegistry::EnumStep::kEnd)
+            break;
+        if (step == StartupRegistry::EnumStep::kName)
+            names.push_back(name);
+    }
     return names;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace zorva::startup {
 
@@ -35,6 +36,9 @@ constexpr size_t kPifReadLength = 369;
 constexpr size_t kMaxAutorunLength = 1024 * 1024;
 // The profile string buffer of the autorun.inf keys: values are cut to one less.
 constexpr size_t kAutorunValueBufferLength = 4096;
+// Subkeys of HKEY_USERS looked at; an unreadable subkey is passed over, so
+// the walk needs an end of its own.
+constexpr uint32_t kMaxUserHives = 4096;
 // Files listed per folder (startup folders).
 constexpr size_t kMaxFolderFiles = 4096;
 // Seconds for which an enumeration is reused by later calls.

@@ -39,6 +39,13 @@ public:
     virtual void CloseKey(RegistryKey key) = 0;
     // The name of subkey `index`; false at the end or on failure.
     virtual bool EnumKey(RegistryKey key, uint32_t index, std::string* name) = 0;
+    // As EnumKey, telling a subkey that cannot be read (the enumeration goes
+    // on past it) from the end of the list.
+    enum class EnumStep { kName, kUnreadable, kEnd };
+    virtual EnumStep EnumKeyStep(RegistryKey key, uint32_t index, std::string* name)
+    {
+        return EnumKey(key, index, name) ? EnumStep::kName : EnumStep::kEnd;
+    }
     // Name and value of value `index`; false at the end or on failure.
     virtual bool EnumValue(RegistryKey key, uint32_t index, std::string* name, RegistryValue* value) = 0;
     // The value `name` ("" the default value); false when it does not exist,

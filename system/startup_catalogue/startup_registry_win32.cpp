@@ -51,6 +51,18 @@ public:
         name->assign(buffer, length);
         return true;
     }
+    EnumStep EnumKeyStep(RegistryKey key, uint32_t index, std::string* name) override
+    {
+        char buffer[kMaxRegistryNameLength];
+        DWORD length = sizeof buffer;
+        const LONG status = RegEnumKeyExA(AsKey(key), index, buffer, &length, nullptr, nullptr, nullptr, nullptr);
+        if (status == ERROR_NO_MORE_ITEMS)
+            return EnumStep::kEnd;
+        if (status != ERROR_SUCCESS)
+            return EnumStep::kUnreadable;
+        name->assign(buffer, length);
+        return EnumStep::kName;
+    }
     bool EnumValue(RegistryKey key, uint32_t index, std::string* name, RegistryValue* value) override
     {
         char buffer[kMaxRegistryNameLength];

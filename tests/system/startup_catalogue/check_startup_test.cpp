@@ -283,6 +283,8 @@ TEST_F(CheckStartupTest, OtherUsersHivesAreReadWithTheirOwnEnvironment)
     hives.profiles["S-1-5-21-1-1001"] = {secondHive, "c:\\users\\second"};
     hives.profiles["S-1-5-21-1-1001_Classes"] = {secondClasses, "c:\\users\\second"};
     hives.profiles["S-1-5-21-1-1000"] = {0x6000, "c:\\users\\me"};
+    // A subkey that cannot be read is passed over, not taken for the end.
+    registry.MakeUnreadable(kUsers, "", "S-1-5-21-1-0999");
     registry.AddKey(kUsers, "S-1-5-21-1-1000");
     registry.AddKey(kUsers, "S-1-5-21-1-1001");
     registry.AddKey(kUsers, "S-1-5-21-1-1001_Classes");

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -89,11 +90,24 @@ public:
     }
     bool EnumKey(RegistryKey key, uint32_t index, std::string* name) override
     {
+        return EnumKeyStep(key, index, name) == EnumStep::kName;
+    }
+    EnumStep EnumKeyStep(RegistryKey key, uint32_t index, std::string* name) override
+    {
         const Node* node = NodeOf(key);
         if (!node || index >= node->subkeys.size())
-            return false;
+            return EnumStep::kEnd;
+        if (node->unreadable.count(LowerAscii(node->subkeys[index])))
+            return EnumStep::kUnreadable;
         *name = node->subkeys[index];
-        return true;
+        return EnumStep::kName;
+    }
+    // The subkey `name` of `path` is listed but its name cannot be read (a key
+    // whose enumeration fails with an error other than the end of the list).
+    void MakeUnreadable(RegistryKey root, const std::string& path, const std::string& name)
+    {
+        AddKey(root, path.empty() ? name : path + "\\" + name);
+        keys_[Id(root, path)].unreadable.insert(LowerAscii(name));
     }
     bool EnumValue(RegistryKey key, uint32_t index, std::string* name, RegistryValue* value) override
     {
@@ -124,6 +138,7 @@ private:
     struct Node {
         std::vector<std::string> subkeys;
         std::vector<std::pair<std::string, RegistryValue>> values;
+        std::set<std::string> unreadable;  // subkeys whose enumeration fails
     };
     static std::string Id(RegistryKey root, const std::string& path)
     {

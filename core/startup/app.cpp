@@ -221,13 +221,7 @@ bool CZorva32wApp::StartJobControl()
         jobWindow_->SetProgressRange(static_cast<uint32_t>(range));
         jobWindow_->SetProgressPosition(static_cast<uint32_t>(position));
     });
-    services.runStartupCheck = [this](const jobs::JobSignals&) {
-        startupCatalogue_->CheckForScan(
-            config::RunFlags().debugLevel, [this](const std::string& path) { scanObjects_.Add(path); },
-            [](const std::string& line) { Reports().LogText(line); });
-        jobWindow_->SetProgressRange(1);
-        jobWindow_->SetProgressPosition(0);
-    };
+    services.runStartupCheck = [this](const jobs::JobSignals&) { RunStartupCheck(); };
     InstallStartupCatalogueHooks(startupCatalogue_.get());
     services.checkBattery = [] {
         config::WindowLayoutValues layout;

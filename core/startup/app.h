@@ -84,6 +84,7 @@ private:
     void ReportLostLogLines();
     void ConnectController();
     void RunScanJob(const std::vector<std::string>& objects, const jobs::JobSignals& signals);
+    void RunStartupCheck();
     actions::ProgramActionEnvironment::Hooks ActionHooks();
     void CommonTail();
 

@@ -26,11 +26,25 @@ bool ProcessIsAdministrator()
     return member != FALSE;
 }
 
+// The catalogue hands a corrupt autorun.inf to the startup check that is
+// running; an enumeration the action code asks for leaves it to the next
+// check, so no action starts in the middle of another.
+class ProgramStartupCatalogue::Catalogue : public startup::CCheckStartup {
+public:
+    using CCheckStartup::CCheckStartup;
+    void HandleCorruptAutorun(const std::string& path) override
+    {
+        if (corruptAutorun)
+            corruptAutorun(path);
+    }
+    std::function<void(const std::string& path)> corruptAutorun;
+};
+
 ProgramStartupCatalogue::ProgramStartupCatalogue(std::function<void(int range, int position)> progress)
     : registry_(startup::CreateWin32StartupRegistry()),
       files_(startup::CreateWin32StartupFiles()),
       sources_(startup::CreateWin32StartupSources(std::move(progress))),
-      catalogue_(std::make_unique<startup::CCheckStartup>(
+      catalogue_(std::make_unique<Catalogue>(
           startup::StartupPlatform{registry_.get(), files_.get(), sources_.get(), &profiles_}))
 {
     catalogue_->SetAllUsers(ProcessIsAdministrator());
@@ -42,12 +56,18 @@ ProgramStartupCatalogue::~ProgramStartupCatalogue()
 }
 
 void ProgramStartupCatalogue::CheckForScan(uint32_t debugLevel,
+                                           const std::function<void(const std::string& path)>& corruptAutorun,
                                            const std::function<void(const std::string& path)>& addFile,
                                            const std::function<void(const std::string& line)>& log)
 {
     std::lock_guard<std::mutex> hold(lock_);
     catalogue_->clear();
     catalogue_->SetProgressEnabled(true);
+    struct HandlerScope {
+        Catalogue& catalogue;
+        ~HandlerScope() { catalogue.corruptAutorun = nullptr; }
+    } scope{*catalogue_};
+    catalogue_->corruptAutorun = corruptAutorun;
     catalogue_->EnumerateStartupObjects(true);
     catalogue_->PublishStartupPaths([&](const std::string& path) {
         if (debugLevel == kDebugLevelStartupPaths)

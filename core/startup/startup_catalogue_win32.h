@@ -28,10 +28,12 @@ public:
     explicit ProgramStartupCatalogue(std::function<void(int range, int position)> progress);
     ~ProgramStartupCatalogue();
 
-    // The startup check at the start of a scan: a fresh enumeration, then
-    // every file handed to `addFile` in catalogue order; at DBG 213 each
-    // path is also written to the log through `log`.
-    void CheckForScan(uint32_t debugLevel, const std::function<void(const std::string& path)>& addFile,
+    // The startup check at the start of a scan: a fresh enumeration, during
+    // which each corrupt autorun.inf goes to `corruptAutorun`, then every
+    // file handed to `addFile` in catalogue order; at DBG 213 each path is
+    // also written to the log through `log`.
+    void CheckForScan(uint32_t debugLevel, const std::function<void(const std::string& path)>& corruptAutorun,
+                      const std::function<void(const std::string& path)>& addFile,
                       const std::function<void(const std::string& line)>& log);
     // The account of the service whose image `path` is, enumerating first
     // when this run has not done so yet.
@@ -43,6 +45,7 @@ public:
     void UnloadProfiles();
 
 private:
+    class Catalogue;
     void EnumerateOnce();
 
     std::mutex lock_;
@@ -50,7 +53,7 @@ private:
     std::unique_ptr<startup::StartupFiles> files_;
     std::unique_ptr<startup::StartupSources> sources_;
     profiles::ProfileList profiles_;
-    std::unique_ptr<startup::CCheckStartup> catalogue_;
+    std::unique_ptr<Catalogue> catalogue_;
 };
 
 // True when the process token holds the Administrators group (always on the 9x family).

@@ -125,6 +125,24 @@ TEST_F(StartupCatalogueRun, EverySeededStartupFileIsDetectedOnceAndListedAtDbg21
     EXPECT_EQ(FindingsOfOthers(log).size(), seeded.size()) << "nothing else is reported: " << log;
 }
 
+// An autorun.inf whose command starts nothing is handled during the check:
+// moved to the quarantine folder as IncurableFiles says, and logged.
+TEST_F(StartupCatalogueRun, ACorruptAutorunInfIsMovedAsIncurableFilesSays)
+{
+    ASSERT_TRUE(WriteFileBytes(driveFolder_ + "\\autorun.inf", "[autorun]\r\nopen=gone.exe\r\n"));
+    const std::string quarantine = root + "\\quarantine";
+    WriteAll(program + "\\zorva32.ini", "[Windows]\r\nIncurableFiles = Move\r\nMoveFilesTo = " + quarantine + "\r\n");
+
+    Run("/GO /QU /ST /TM- /TS");
+
+    EXPECT_EQ(GetFileAttributesA((driveFolder_ + "\\autorun.inf").c_str()), INVALID_FILE_ATTRIBUTES) << log;
+    EXPECT_NE(GetFileAttributesA((quarantine + "\\autorun.inf").c_str()), INVALID_FILE_ATTRIBUTES) << log;
+    EXPECT_EQ(
+        Count(LowerAscii(log), "q:\\autorun.inf - probably infected with win32.worm.autoruninf.corrupted - moved\r\n"),
+        1u)
+        << log;
+}
+
 // The catalogue of the prefix as the tests leave it: listed, scanned, and
 // nothing in it reported.
 TEST_F(StartupCatalogueRun, ThePrefixesOwnStartupFilesAreListedAndNoneIsReported)

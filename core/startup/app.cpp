@@ -35,6 +35,7 @@
 #include "config/settings_paths.h"
 #include "config/window_layout_values.h"
 #include "i18n/help_file.h"
+#include "system/hosts/hosts_program_win32.h"
 #include "system/restart_operations.h"
 #include "system/startup_services.h"
 #include "ui/message_box_win32.h"
@@ -225,10 +226,16 @@ bool CZorva32wApp::StartJobControl()
         startupCatalogue_->CheckForScan(
             config::RunFlags().debugLevel, [this](const std::string& path) { scanObjects_.Add(path); },
             [](const std::string& line) { Reports().LogText(line); });
+        hosts::CheckHostsAfterEnumeration(ProcessIsAdministrator());
         jobWindow_->SetProgressRange(1);
         jobWindow_->SetProgressPosition(0);
     };
     InstallStartupCatalogueHooks(startupCatalogue_.get());
+    // The HOSTS file the enumeration found changed is offered for restore after the scan.
+    services.hostsFileChanged = [] { return hosts::HostsRestorePending(); };
+    services.restoreHosts = [] {
+        hosts::OfferHostsRestoreAtScanEnd([](const PromptBox& box) { return Reports().Prompt(box); });
+    };
     services.checkBattery = [] {
         config::WindowLayoutValues layout;
         config::ReadWindowLayoutValues(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), &layout);

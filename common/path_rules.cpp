@@ -30,4 +30,11 @@ std::string_view FileNameOf(std::string_view path)
     return last == std::string_view::npos ? path : path.substr(last + 1);
 }
 
+size_t ExtensionDotOf(std::string_view path)
+{
+    const size_t nameStart = path.size() - FileNameOf(path).size();
+    const size_t dot = path.rfind('.');
+    return dot == std::string_view::npos || dot < nameStart ? std::string_view::npos : dot;
+}
+
 }  // namespace zorva

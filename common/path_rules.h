@@ -31,4 +31,9 @@ std::string FolderOfPath(const std::string& path);
 // path when there is none.
 std::string_view FileNameOf(std::string_view path);
 
+// Where the extension of the name a path ends in begins: the position of the
+// name's last dot, or npos when the name has none (a dot in a folder's name
+// starts no extension).
+size_t ExtensionDotOf(std::string_view path);
+
 }  // namespace zorva

@@ -8,6 +8,7 @@
 #include "core/engine/engine_service_logic.h"
 #include "i18n/message_ids.h"
 #include "i18n/message_table.h"
+#include "util/quarantine_names.h"
 
 namespace zorva::actions {
 

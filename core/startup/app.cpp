@@ -35,6 +35,7 @@
 #include "config/settings_paths.h"
 #include "config/window_layout_values.h"
 #include "i18n/help_file.h"
+#include "system/hosts/hosts_program_win32.h"
 #include "system/restart_operations.h"
 #include "system/startup_services.h"
 #include "ui/message_box_win32.h"
@@ -223,6 +224,11 @@ bool CZorva32wApp::StartJobControl()
     });
     services.runStartupCheck = [this](const jobs::JobSignals&) { RunStartupCheck(); };
     InstallStartupCatalogueHooks(startupCatalogue_.get());
+    // The HOSTS file the enumeration found changed is offered for restore after the scan.
+    services.hostsFileChanged = [] { return hosts::HostsRestorePending(); };
+    services.restoreHosts = [] {
+        hosts::OfferHostsRestoreAtScanEnd([](const PromptBox& box) { return Reports().Prompt(box); });
+    };
     services.checkBattery = [] {
         config::WindowLayoutValues layout;
         config::ReadWindowLayoutValues(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), &layout);

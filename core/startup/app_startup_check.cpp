@@ -1,8 +1,9 @@
 // core/startup/app_startup_check.cpp
 // The application object runs the startup check on the task thread: the
 // catalogue is enumerated afresh, a corrupt autorun.inf found meanwhile is
-// acted on and reported as a scan reports a file, and the catalogue's files
-// join the scan object list for the scan that follows.
+// acted on and reported as a scan reports a file, the catalogue's files join
+// the scan object list for the scan that follows, and the HOSTS file is
+// judged for the question at the scan's end.
 #include <windows.h>
 
 #include "common/report_sink.h"
@@ -16,6 +17,8 @@
 #include "core/scan/corrupt_autorun.h"
 #include "core/scan/outcome_sinks.h"
 #include "core/startup/app.h"
+#include "core/startup/startup_catalogue_win32.h"
+#include "system/hosts/hosts_program_win32.h"
 
 namespace zorva {
 
@@ -43,6 +46,7 @@ void CZorva32wApp::RunStartupCheck()
         [&corrupt](const std::string& path) { scan::HandleCorruptAutorun(path, corrupt); },
         [this](const std::string& path) { scanObjects_.Add(path); },
         [](const std::string& line) { Reports().LogText(line); });
+    hosts::CheckHostsAfterEnumeration(ProcessIsAdministrator());
     jobWindow_->SetProgressRange(1);
     jobWindow_->SetProgressPosition(0);
 }

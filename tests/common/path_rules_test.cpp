@@ -52,5 +52,26 @@ TEST(PathRules, FolderAndNameSplitAtTheLastSeparator)
     }
 }
 
+TEST(PathRules, TheExtensionStartsAtTheLastDotOfTheName)
+{
+    constexpr size_t kNone = std::string_view::npos;
+    struct Case {
+        const char* path;
+        size_t dot;
+    };
+    const Case cases[] = {
+        {"C:\\a\\b.txt", 6},
+        {"C:\\a\\b.tar.gz", 10},
+        {"C:\\my.dir\\file", kNone},  // a dot in a folder starts no extension
+        {"C:\\my.dir/file", kNone},
+        {"hosts", kNone},
+        {".profile", 0},
+        {"name.", 4},
+        {"", kNone},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExtensionDotOf(c.path), c.dot) << c.path;
+}
+
 }  // namespace
 }  // namespace zorva

@@ -14,6 +14,7 @@
 #include "config/main_settings.h"
 #include "core/actions/action_environment.h"
 #include "i18n/message_table.h"
+#include "system/hosts/hosts_offer.h"
 #include "ui/about_dialog_win32.h"
 #include "ui/message_box_win32.h"
 #include "ui/prompt_dialog_win32.h"
@@ -364,6 +365,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
     ShowBox("box-set5-yes-no", Box(zorva::kButtonSetYesNo, BoxKind::kInformation, "Virus databases are out of date",
                                    "Last update: 2026-10-02\n\nWould you like to launch the Updater now?",
                                    "NOTE: updating requires a working Internet connection."));
+    ShowBox("box-hosts-restore", zorva::hosts::BuildHostsRestoreBox());
     zorva::PromptBox custom = Box(zorva::kButtonSetCustom, BoxKind::kWarning, "C:\\Temp\\setup.exe",
                                   "is infected with EICAR-Test-File. What should be done with it?", "");
     custom.buttonTexts = {"Skip", "Delete", "Cure", "Cure all"};

@@ -6,6 +6,10 @@
 #include <algorithm>
 
 #include "common/text_case.h"
+#include "system/processes/debug_privilege_win32.h"
+#include "system/processes/loader_list.h"
+#include "system/processes/module_threads_win32.h"
+#include "system/processes/nt_queries_win32.h"
 #include "system/processes/process_table_win32.h"
 #include "util/scoped_handle_win32.h"
 
@@ -41,6 +45,8 @@ constexpr DWORD kMaxModules = 1024;
 std::vector<std::string> Modules(uint32_t processId)
 {
     std::vector<std::string> modules;
+    if (processId == 0)
+        return modules;  // the idle process; a snapshot of process 0 would list the scanner's own modules
     ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId));
     if (snapshot.IsOpen()) {
         MODULEENTRY32 entry = {};
@@ -73,6 +79,68 @@ std::vector<std::string> Modules(uint32_t processId)
     return modules;
 }
 
+class ProcessMemoryReader : public ProcessMemory {
+public:
+    explicit ProcessMemoryReader(HANDLE process) : process_(process) {}
+    bool Read(uint32_t address, void* buffer, uint32_t length) override
+    {
+        SIZE_T read = 0;
+        return ReadProcessMemory(process_, reinterpret_cast<LPCVOID>(uintptr_t{address}), buffer, length, &read) &&
+               read == length;
+    }
+
+private:
+    HANDLE process_;
+};
+
+// The modules of a process from its own loader list; nothing when the
+// process cannot be opened or its memory read.
+std::vector<std::string> LoaderListModules(uint32_t processId)
+{
+    std::vector<std::string> modules;
+    ScopedHandle process(OpenProcess(kQueryAndRead, FALSE, processId));
+    uint32_t environmentBlock = 0;
+    if (!process.IsOpen() || !EnvironmentBlockAddress(process.Get(), &environmentBlock))
+        return modules;
+    ProcessMemoryReader memory(process.Get());
+    for (const std::u16string& path : LoadedModulePaths(memory, environmentBlock))
+        modules.push_back(FileApiText(path));
+    return modules;
+}
+
+// NT family: each process's image name, then its modules from its loader
+// list, or where that cannot be read the modules the snapshot and the
+// process status functions give.
+std::vector<ProcessImage> RecordedModuleList(const std::vector<ProcessRecord>& records)
+{
+    std::vector<ProcessImage> images;
+    for (const ProcessRecord& record : records) {
+        const std::string name = FileApiText(record.imageName);
+        images.push_back({name.empty() ? "???" : name, record.processId});
+        std::vector<std::string> modules = LoaderListModules(record.processId);
+        if (modules.empty())
+            modules = Modules(record.processId);
+        for (std::string& module : modules)
+            images.push_back({std::move(module), record.processId});
+    }
+    return images;
+}
+
+// Windows 9x family (no native process query): each process's modules from
+// its snapshot, the image first; the bare image name where none are listed.
+std::vector<ProcessImage> SnapshotModuleList()
+{
+    std::vector<ProcessImage> images;
+    for (const ProcessEntry& process : Processes()) {
+        const std::vector<std::string> modules = Modules(process.id);
+        if (modules.empty())
+            images.push_back({process.exeName, process.id});
+        for (const std::string& module : modules)
+            images.push_back({module, process.id});
+    }
+    return images;
+}
+
 class Win32ThreadControl : public ThreadControl {
 public:
     bool Suspend(uint32_t threadId) override
@@ -102,15 +170,11 @@ std::vector<uint32_t> ProcessesRunning(const std::string& path)
 
 std::vector<ProcessImage> ProcessModuleList()
 {
-    std::vector<ProcessImage> images;
-    for (const ProcessEntry& process : Processes()) {
-        const std::vector<std::string> modules = Modules(process.id);
-        if (modules.empty())
-            images.push_back({process.exeName, process.id});
-        for (const std::string& module : modules)
-            images.push_back({module, process.id});
-    }
-    return images;
+    ScopedDebugPrivilege debugPrivilege;
+    std::vector<ProcessRecord> records;
+    if (QueryProcessRecords(&records))
+        return RecordedModuleList(records);
+    return SnapshotModuleList();
 }
 
 std::string ProcessImagePath(uint32_t processId)
@@ -128,18 +192,15 @@ ThreadControl& SystemThreadControl()
 bool SuspendFileProcesses(const std::string& path, SuspendedThreads* suspended)
 {
     const std::vector<uint32_t> ids = ProcessesRunning(path);
-    if (ids.empty())
+    if (ids.empty()) {
+        // No process runs the file: it may be a DLL running in others.
+        SystemThreadQueries queries;
+        SuspendModuleThreads(path, GetCurrentProcessId(), queries, suspended);
         return false;
-    ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
-    if (!snapshot.IsOpen())
-        return true;
-    THREADENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Thread32First(snapshot.Get(), &entry); more; more = Thread32Next(snapshot.Get(), &entry)) {
-        for (uint32_t id : ids) {
-            if (entry.th32OwnerProcessID == id)
-                suspended->Suspend(entry.th32ThreadID);
-        }
+    }
+    for (const ThreadOwner& thread : SystemThreads()) {
+        if (std::find(ids.begin(), ids.end(), thread.processId) != ids.end())
+            suspended->Suspend(thread.threadId);
     }
     return true;
 }

@@ -1,8 +1,9 @@
 // system/processes/process_table_win32.h
 // The running processes as the rest of system inspection needs them: every
 // image and module with its process id (for the startup catalogue), and
-// suspending or terminating the processes that run a given file (for the
-// registry cure and the actions). Never the scanner's own process.
+// suspending or terminating the processes (or a DLL's threads) that run a
+// given file (for the registry cure and the actions). Never the scanner's own
+// process.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +15,16 @@
 namespace zorva::processes {
 
 struct ProcessImage {
-    std::string path;  // full path, or the bare image name when the modules cannot be read
+    std::string path;  // full path, or a bare image name ("???" when the system names none)
     uint32_t processId = 0;
 };
 
-// Every process's image followed by every module loaded in it.
+// Every process with every module loaded in it, the debug privilege enabled
+// meanwhile. NT family: each process's image name from the native process
+// query, then its modules from its loader list, or where that cannot be read
+// what the module snapshot and the process status functions give. Windows 9x
+// family: each process's modules from its snapshot, the image first (the bare
+// image name where none are listed).
 std::vector<ProcessImage> ProcessModuleList();
 
 // The full image path of a process, or "" when it cannot be read.
@@ -28,8 +34,10 @@ std::string ProcessImagePath(uint32_t processId);
 ThreadControl& SystemThreadControl();
 
 // Suspends every thread of each process whose image is `path` (ignoring
-// case) into `suspended`; true when such a process was found. A process
-// that only loaded the file as a module is not touched.
+// case) into `suspended`; true when such a process was found. When there is
+// none, the file may be a DLL running in other processes: each thread started
+// in a module loaded from `path` is suspended into `suspended` instead (the
+// rest of its process runs on), and the answer is false.
 bool SuspendFileProcesses(const std::string& path, SuspendedThreads* suspended);
 
 // Terminates the first process whose image is `path` (ignoring case) and

@@ -122,9 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {Partition(0, 0x0A, 100), Partition(0, 0x51, 200), Partition(0, 0x64, 300), Partition(0, 0x87, 400)},
                   {"OS/2 Boot Manager HDD1", "Disk Manager HDD1", "NetWare Boot Sector HDD1", "OS/2 Boot Sector HDD1"},
                   {"P0__", "P1__", "P2__", "P3__"}}),
-    [](const ::testing::TestParamInfo<TableCase>& info) {
+    [](const ::testing::TestParamInfo<TableCase>& row) {
         std::string name;
-        for (const char* c = info.param.what; *c != '\0'; ++c)
+        for (const char* c = row.param.what; *c != '\0'; ++c)
             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name;
     });

@@ -195,9 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
                    0,
                    0,
                    false}),
-    [](const ::testing::TestParamInfo<LoaderCase>& info) {
+    [](const ::testing::TestParamInfo<LoaderCase>& row) {
         std::string name;
-        for (const char* c = info.param.what; *c != '\0'; ++c)
+        for (const char* c = row.param.what; *c != '\0'; ++c)
             name += (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') ? *c : '_';
         return name;
     });

@@ -28,6 +28,7 @@ struct LibraryScript {
     std::vector<MemoryDisk> hardDisks;
     bool failWrites = false;    // a write answers 0 but changes nothing
     bool refuseWrites = false;  // a write answers failure
+    int corruptWrites = 0;      // this many writes answer 0 but store other bytes
     bool failCloses = false;
     // What happened, across every load of the library.
     int loads = 0;
@@ -117,7 +118,11 @@ public:
                 return -1;
             const uint8_t* in = buffer + i * zorva::boot::kSectorLength;
             disk->sectors[block + i] = std::vector<uint8_t>(in, in + zorva::boot::kSectorLength);
+            if (script_.corruptWrites > 0)
+                disk->sectors[block + i][100] ^= 0xFF;
         }
+        if (script_.corruptWrites > 0)
+            --script_.corruptWrites;
         return 0;
     }
 

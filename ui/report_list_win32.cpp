@@ -246,6 +246,10 @@ void CReportList::AddRow(const notify::ReportRow& row)
     record->item.identityKnown = row.identityKnown;
     record->item.volume = row.volume;
     record->item.fileIndex = row.fileIndex;
+    if (row.bootDisk >= 0) {
+        record->item.bootSector = 1;
+        record->item.objectId = row.bootDisk;
+    }
     const ObjectCells cells = SplitObjectPath(row.objectPath);
     record->cells = {cells.object, cells.path, row.nameColumn, row.actionText};
     record->statusBase = row.nameColumn;

@@ -21,6 +21,7 @@ using Service0 = int32_t(ZORVA_CDECL*)(int32_t context);
 using Service1 = int32_t(ZORVA_CDECL*)(int32_t context, int32_t);
 using Service2 = int32_t(ZORVA_CDECL*)(int32_t context, int32_t, int32_t);
 using Service3 = int32_t(ZORVA_CDECL*)(int32_t context, int32_t, int32_t, int32_t);
+using Service6 = int32_t(ZORVA_CDECL*)(int32_t context, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
 
 api::ServiceEntry g_services[api::kServiceCount];
 
@@ -53,6 +54,11 @@ int32_t Call2(int index, int32_t a, int32_t b)
 int32_t Call3(int index, int32_t a, int32_t b, int32_t c)
 {
     return reinterpret_cast<Service3>(g_services[index].function)(0, a, b, c);
+}
+
+int32_t Call6(int index, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f)
+{
+    return reinterpret_cast<Service6>(g_services[index].function)(0, a, b, c, d, e, f);
 }
 
 void* Allocate(uint32_t size)
@@ -154,6 +160,35 @@ int32_t GetAttributes(const char* name)
     return Call1(api::kSvcGetAttributes, Word(name));
 }
 
+// Entries 22 and 23 are used only when the program's table has them.
+bool HasService(int index)
+{
+    return g_services[index].function != 0 && g_services[index].argCount == api::kServiceArgCounts[index];
+}
+
+int32_t ReadSectors(uint32_t disk, uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count, uint8_t* buffer)
+{
+    if (!HasService(api::kSvcReadSectors))
+        return -1;
+    return Call6(api::kSvcReadSectors, static_cast<int32_t>(disk), static_cast<int32_t>(head),
+                 static_cast<int32_t>(cylinder), static_cast<int32_t>(sector), static_cast<int32_t>(count),
+                 Word(buffer)) == 0
+               ? 0
+               : -1;
+}
+
+int32_t WriteSectors(uint32_t disk, uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
+                     const uint8_t* buffer)
+{
+    if (!HasService(api::kSvcWriteSectors))
+        return -1;
+    return Call6(api::kSvcWriteSectors, static_cast<int32_t>(disk), static_cast<int32_t>(head),
+                 static_cast<int32_t>(cylinder), static_cast<int32_t>(sector), static_cast<int32_t>(count),
+                 Word(buffer)) == 0
+               ? 0
+               : -1;
+}
+
 // The platform's WideCharToMultiByte, found through entry 50 the first time
 // a name needs it (kernel32 is loaded in every process).
 using WideToMultiByte = int(__attribute__((stdcall)) *)(uint32_t codePage, uint32_t flags, const uint16_t* wide,
@@ -203,7 +238,7 @@ constexpr zeng::Host kServiceHost = {
     &OpenFile,       &CloseFile,    &Read,         &Write,       &Seek,          &FileSize,
     &SetEndOfFile,   &DeleteFile,   &GetFileTime,  &SetFileTime, &CreateTempFile,
     &PackedFound,    &DetectionFound, &Question,   &ProgressTick, &GetAttributes,
-    &OemCharacter,
+    &OemCharacter,   &ReadSectors,  &WriteSectors,
 };
 
 // The entries the engine calls; ZORVA_InitDll refuses a table without them.
@@ -247,6 +282,22 @@ extern "C" int32_t ZORVA_CDECL EngineDispatch(int32_t, int32_t command, ...)
         result = path != nullptr ? zeng::ScanFileCommand(cureAllowed, heuristic, path) : api::kResultFailure;
         break;
     }
+    case api::kCmdScanBoot: {
+        const int32_t cureAllowed = __builtin_va_arg(args, int32_t);
+        const int32_t heuristic = __builtin_va_arg(args, int32_t);
+        const uint32_t disk = static_cast<uint32_t>(__builtin_va_arg(args, int32_t));
+        const api::BootObjectRecord* record = Pointer<const api::BootObjectRecord>(__builtin_va_arg(args, int32_t));
+        const uint8_t* sector = Pointer<const uint8_t>(__builtin_va_arg(args, int32_t));
+        if (record == nullptr || sector == nullptr || record->length < sizeof(api::BootObjectRecord))
+            break;
+        const zeng::BootObjectInfo object{
+            record->kind,          disk,
+            record->head,          record->cylinder,
+            record->sector,        record->partitionType,
+            record->bootIndicator, Pointer<const char>(static_cast<int32_t>(record->name))};
+        result = zeng::ScanBootCommand(cureAllowed, heuristic, object, sector);
+        break;
+    }
     case api::kCmdVersion:
         result = zeng::kEngineVersion;
         break;
@@ -282,7 +333,7 @@ extern "C" int32_t ZORVA_CDECL EngineDispatch(int32_t, int32_t command, ...)
         result = buffer != nullptr ? zeng::DetectionCommand(buffer) : api::kResultFailure;
         break;
     }
-    default:  // 5 boot records and 16 memory are not scanned by this engine
+    default:  // 16: memory is not scanned by this engine
         break;
     }
     __builtin_va_end(args);

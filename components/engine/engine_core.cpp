@@ -296,7 +296,8 @@ int32_t ScanFileCommand(int32_t cureAllowed, int32_t heuristic, const char* path
         return api::kResReadError;
     const bool container = ProbeContainerSource(object.source) > 0;
     uint8_t head[2] = {0, 0};
-    const bool program = object.source.readAt(object.source.context, 0, head, 2) == 2 && head[0] == 'M' && head[1] == 'Z';
+    const bool program =
+        object.source.readAt(object.source.context, 0, head, 2) == 2 && head[0] == 'M' && head[1] == 'Z';
     // A file larger than the engine reads is examined up to kMaxFileBytes.
     const int32_t cut = object.cut ? static_cast<int32_t>(api::kResNoMemory) : 0;
     if (container && !program) {
@@ -317,6 +318,21 @@ int32_t ScanFileCommand(int32_t cureAllowed, int32_t heuristic, const char* path
     if (container && (result & api::kResDeleted) == 0)
         result |= api::kResContainer;
     return result;
+}
+
+int32_t ScanBootCommand(int32_t cureAllowed, int32_t heuristic, const BootObjectInfo& object, const uint8_t* sector)
+{
+    ForgetDetection();
+    SetScanHeuristic(heuristic);
+    const Signature* found = FindBootSignature(g_engine.store, object, sector);
+    if (found == nullptr || (found->kind == api::kKindSuspicious && !g_engine.heuristic))
+        return 0;
+    const int32_t bits = DetectionBitsForKind(found->kind);
+    RememberDetection(*found);
+    CurrentHost().detectionFound(object.name != nullptr ? object.name : "", bits, found->name);
+    if (cureAllowed == 0)
+        return bits;
+    return bits | CureBootObject(object, sector, *found);
 }
 
 int32_t DetectionCommand(char* nameBuffer)

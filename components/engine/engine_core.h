@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "components/engine/boot_scan.h"
 #include "components/engine/engine_host.h"
 
 namespace zeng {
@@ -21,7 +22,10 @@ int32_t EndLoadingCommand();                    // 1: 0, or -1 when the matcher 
 int32_t UnloadDatabasesCommand();               // 2: 0
 void ShutdownCommand();                         // 3
 int32_t ScanFileCommand(int32_t cureAllowed, int32_t heuristic, const char* path);  // 4: result word
-int32_t DetectionCommand(char* nameBuffer);     // 18: kind (0 none), name into 129 bytes
+int32_t DetectionCommand(char* nameBuffer);  // 18: kind (0 none), name into 129 bytes
+// 5: the result word for one boot object whose sector (512 bytes) is in
+// `sector`; with `cureAllowed` an infected sector is cured on the disk.
+int32_t ScanBootCommand(int32_t cureAllowed, int32_t heuristic, const BootObjectInfo& object, const uint8_t* sector);
 
 // The result-word bit a detection of `kind` sets: 0x2 modification, 0x4
 // suspicious, 0x1 every other kind.

@@ -56,6 +56,13 @@ struct Host {
     // reached through entry 50): the bytes written to `out`, 0 when the code
     // page has no such character. May be null: no conversion.
     uint32_t (*oemCharacter)(uint32_t codePoint, char* out, uint32_t capacity);
+    // entries 22 and 23 (disk, head, cylinder, sector, count, buffer): sectors
+    // of a disk by its BIOS number; sector 0 addresses the logical block in
+    // `cylinder`. 0 or -1. May be null: boot objects cannot be cured.
+    int32_t (*readSectors)(uint32_t disk, uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
+                           uint8_t* buffer);
+    int32_t (*writeSectors)(uint32_t disk, uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
+                            const uint8_t* buffer);
 };
 
 // The read-only file attribute: a cure in place is refused for such a file

@@ -90,6 +90,8 @@ bool BuildMatcher(const SignatureStore& store, const Allocator& allocator, Match
         const LoadedDatabase& database = store.databases.items[d];
         for (uint32_t i = 0; i < database.signatureCount; ++i) {
             const Signature& signature = database.signatures[i];
+            if (signature.type == vdb::kRecordBootSector)
+                continue;  // matched against boot sectors only (command 5)
             if (signature.type == vdb::kRecordFileHash)
                 ++hashed;
             else if (signature.pattern.anchorMode == vdb::kAnchorAnywhere)
@@ -109,6 +111,8 @@ bool BuildMatcher(const SignatureStore& store, const Allocator& allocator, Match
             for (uint32_t i = 0; i < database.signatureCount; ++i) {
                 const Signature* signature = &database.signatures[i];
                 const Pattern& pattern = signature->pattern;
+                if (signature->type == vdb::kRecordBootSector)
+                    continue;
                 if (signature->type == vdb::kRecordFileHash) {
                     built.hashed[built.hashedCount++] = signature;
                 } else if (pattern.anchorMode == vdb::kAnchorAnywhere) {
@@ -154,8 +158,8 @@ struct ObjectScan {
     const ScanOptions* options;
     uint8_t* window;
     uint32_t windowLength;
-    uint64_t windowStart;   // object offset of window[0]
-    uint64_t readAt;        // next object offset to read
+    uint64_t windowStart;  // object offset of window[0]
+    uint64_t readAt;       // next object offset to read
     bool hashing;
     uint64_t hash;
     const Signature* definite;
@@ -173,10 +177,7 @@ struct ObjectScan {
         return false;
     }
 
-    bool Wanted(const Signature* signature) const
-    {
-        return options->heuristic || signature->kind != kKindSuspicious;
-    }
+    bool Wanted(const Signature* signature) const { return options->heuristic || signature->kind != kKindSuspicious; }
 
     // Appends up to `wanted` bytes to the window; kScanDone or an error.
     int32_t ReadMore(uint32_t wanted)
@@ -315,7 +316,7 @@ int32_t FindSignature(const Matcher& matcher, const ByteSource& source, const Sc
             scan.windowStart = keepFrom;
         }
         status = scan.ReadMore(kWindowCapacity - scan.windowLength < kReadChunk ? kWindowCapacity - scan.windowLength
-                                                                                  : kReadChunk);
+                                                                                : kReadChunk);
     }
 
     // Without floating patterns the rest is still read when a hash may match.
@@ -339,4 +340,3 @@ int32_t FindSignature(const Matcher& matcher, const ByteSource& source, const Sc
 }
 
 }  // namespace zeng
-

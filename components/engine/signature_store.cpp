@@ -26,6 +26,32 @@ bool IsDetectionKind(uint8_t kind)
     return kind == 1 || kind == 2 || (kind >= 4 && kind <= 9);
 }
 
+// A boot-sector record's header: known objects and cure, and a saved
+// location that lies inside the sector.
+bool IsBootHeaderSound(const uint8_t* body, uint32_t length)
+{
+    if (length < vdb::kBootHeaderLength)
+        return false;
+    const uint8_t objects = body[0];
+    const uint8_t cure = body[1];
+    const uint32_t savedAt = LoadLe16(body + 2);
+    if (objects == 0 || (objects & ~vdb::kBootObjectsAll) != 0 || cure > vdb::kBootCureStandard)
+        return false;
+    return cure != vdb::kBootCureSaved || savedAt + vdb::kBootSavedLocationLength <= vdb::kBootSectorBytes;
+}
+
+// The pattern of a boot-sector record: anchored at the sector's start or
+// anywhere, and inside the sector.
+bool ParseBootPattern(const uint8_t* body, uint32_t length, PatternElement* elements, Pattern* pattern)
+{
+    if (!ParsePattern(body + vdb::kBootHeaderLength, length - vdb::kBootHeaderLength, elements, pattern))
+        return false;
+    if (pattern->anchorMode == vdb::kAnchorAnywhere)
+        return pattern->span <= vdb::kBootSectorBytes;
+    return pattern->anchorMode == vdb::kAnchorStart && pattern->anchorOffset >= 0 &&
+           static_cast<uint32_t>(pattern->anchorOffset) + pattern->span <= vdb::kBootSectorBytes;
+}
+
 // Splits the record at `*at` and checks everything but the pattern body.
 bool ReadRecord(const uint8_t* records, uint32_t length, uint32_t* at, RecordView* view)
 {
@@ -60,6 +86,9 @@ bool ReadRecord(const uint8_t* records, uint32_t length, uint32_t* at, RecordVie
         return false;
     if (parsed.type == vdb::kRecordFileHash) {
         if (bodyLength != vdb::kHashBodyLength)
+            return false;
+    } else if (parsed.type == vdb::kRecordBootSector) {
+        if (!IsBootHeaderSound(parsed.body, bodyLength) || recipeLength != 0)
             return false;
     } else if (parsed.type != vdb::kRecordPattern) {
         return false;
@@ -111,9 +140,12 @@ int32_t ParseDatabaseBody(const uint8_t* body, uint32_t length, const Allocator&
         RecordView view{};
         if (!ReadRecord(records, recordsLength, &at, &view))
             return kDatabaseDamaged;
-        if (view.type == vdb::kRecordPattern) {
+        if (view.type == vdb::kRecordPattern || view.type == vdb::kRecordBootSector) {
             Pattern pattern;
-            if (!ParsePattern(view.body, view.bodyLength, scratch, &pattern))
+            const bool parsed = view.type == vdb::kRecordPattern
+                                    ? ParsePattern(view.body, view.bodyLength, scratch, &pattern)
+                                    : ParseBootPattern(view.body, view.bodyLength, scratch, &pattern);
+            if (!parsed)
                 return kDatabaseDamaged;
             elementCount += pattern.elementCount;
         }
@@ -150,6 +182,12 @@ int32_t ParseDatabaseBody(const uint8_t* body, uint32_t length, const Allocator&
         if (view.type == vdb::kRecordPattern) {
             ParsePattern(view.body, view.bodyLength, database.elements + elementAt, &signature.pattern);
             elementAt += signature.pattern.elementCount;
+        } else if (view.type == vdb::kRecordBootSector) {
+            ParseBootPattern(view.body, view.bodyLength, database.elements + elementAt, &signature.pattern);
+            elementAt += signature.pattern.elementCount;
+            signature.bootObjects = view.body[0];
+            signature.bootCure = view.body[1];
+            signature.bootSavedAt = LoadLe16(view.body + 2);
         } else {
             signature.fileSize = LoadLe32(view.body);
             signature.fileHash = LoadLe64(view.body + 4);

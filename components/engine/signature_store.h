@@ -21,6 +21,9 @@ struct Signature {
     Pattern pattern;        // pattern records
     uint32_t fileSize;      // hash records
     uint64_t fileHash;
+    uint8_t bootObjects;   // boot-sector records: vdb::BootObjects
+    uint8_t bootCure;      // vdb::BootCure
+    uint16_t bootSavedAt;  // kBootCureSaved: where the saved sector's location lies
 };
 
 struct LoadedDatabase {

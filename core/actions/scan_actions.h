@@ -40,6 +40,14 @@ struct ActionOutcome {
     int actionInEffect = 1;  // what was done, for the alert file and the controller
 };
 
+// A boot record (an MBR, a boot sector) after the engine scanned it: a
+// sector is never deleted, renamed or moved; the engine cured it or not.
+struct BootRecordRequest {
+    std::string countPath;         // what its counters go under ("A:\" for a floppy, else its name)
+    int32_t result = 0;            // the engine's result word
+    bool standardWritten = false;  // the cure wrote a standard boot sector
+};
+
 // The prompt answers a job remembers (PromptAnswer values; 0 also for none).
 struct RememberedAnswers {
     int cure = 0;
@@ -80,6 +88,12 @@ public:
     virtual ~ScanActions() = default;
 
     ActionOutcome Apply(const ActionRequest& request);
+    // The action on a boot record: a result with "cannot be cured" gives the
+    // incurable texts when IncurableFiles is Report or Ignore (any other
+    // action cannot act on a sector: no texts); "cured" gives the cured texts
+    // ("- standard Boot Sector written" for a standard sector) and counts
+    // Cured. (boot_record_action.cpp)
+    ActionOutcome ApplyBootRecordAction(const BootRecordRequest& request);
 
     // The engine's cure question, asked while it cures the current object.
     // Returns 1 (cure) or 0; the action it puts in effect is what the Cure

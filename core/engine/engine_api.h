@@ -38,7 +38,7 @@ enum EngineCommand : int32_t {
     kCmdUnloadDatabases = 2,  // () -> -1 failure
     kCmdShutdown = 3,         // ()
     kCmdScanFile = 4,         // (cureAllowed, heuristic, path, size) -> result word
-    kCmdScanBoot = 5,         // (cureAllowed, heuristic, disk, sectorValues, buffer) -> result word
+    kCmdScanBoot = 5,         // (cureAllowed, heuristic, disk, BootObjectRecord*, sector buffer) -> result word
     kCmdVersion = 8,          // () -> version in hundredths
     kCmdContainerType = 11,   // (path) -> container type
     kCmdOpenContainer = 12,   // (unpack) -> result word; 0 = members follow
@@ -170,6 +170,30 @@ enum ServiceIndex : int {
     kSvcDiskWriteBlock = 57,
     kSvcEmpty58 = 58,
 };
+
+// Command 5's sector address values: one boot object, a record of 32-bit
+// words. The sector is in the command's buffer (4096 bytes, the first 512
+// meaningful). The engine reads and writes sectors of the disk through
+// entries 22 and 23 with the same address words: head, cylinder and sector, or
+// sector 0 with a logical block in the cylinder word.
+enum BootObjectKind : uint32_t {
+    kBootMasterRecord = 0,
+    kBootFloppySector = 1,
+    kBootPartitionSector = 2,
+};
+struct BootObjectRecord {
+    uint32_t length;  // sizeof(BootObjectRecord)
+    uint32_t kind;    // BootObjectKind
+    uint32_t head;
+    uint32_t cylinder;
+    uint32_t sector;
+    uint32_t partitionType;  // partition boot sectors
+    uint32_t bootIndicator;  // partition boot sectors; 0x80 active
+    uint32_t name;           // address of the object's name, zero-terminated
+};
+static_assert(sizeof(BootObjectRecord) == 32, "command 5's record is eight 32-bit words");
+constexpr uint32_t kBootSectorBufferLength = 4096;
+constexpr uint32_t kBootSectorLength = 512;
 
 // Question kinds of entry 32.
 enum QuestionKind : int32_t {

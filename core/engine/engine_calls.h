@@ -21,6 +21,20 @@ struct ServiceDetection {
     int32_t flags = 0;
 };
 
+// One boot object for command 5 (its record of words is built by the
+// engine calls): what it is, its disk (BIOS number), where its sector lies
+// (sector 0: a logical block in `cylinder`), and its name.
+struct BootObjectCall {
+    uint32_t kind = 0;  // BootObjectKind of engine_api.h
+    uint32_t disk = 0;
+    uint32_t head = 0;
+    uint32_t cylinder = 0;
+    uint32_t sector = 1;
+    uint32_t partitionType = 0;
+    uint32_t bootIndicator = 0;
+    std::string name;
+};
+
 class CurrentObject;
 
 class EngineCalls {
@@ -41,6 +55,17 @@ public:
     virtual void CloseContainer(uint8_t* memberRecord) = 0;
     // Command 18: the kind; the name is written to `name` (129 bytes).
     virtual int32_t FetchDetection(char* name) = 0;
+
+    // Command 5 on `sector` (4096 bytes, the first 512 the object's): the
+    // result word (-1 failure; an engine without boot scanning fails).
+    virtual int32_t ScanBootObject(int32_t /*cureAllowed*/, int32_t /*heuristic*/, const BootObjectCall& /*object*/,
+                                   uint8_t* /*sector*/)
+    {
+        return -1;
+    }
+    // Entry 32's boot question asked while the engine cured, with its answer
+    // (taken: a second call answers false).
+    virtual bool TakeBootQuestion(int32_t* /*kind*/, bool* /*yes*/) { return false; }
 
     // The detection service's kept detection (taken: a second call answers false).
     virtual bool TakeServiceDetection(ServiceDetection* detection) = 0;

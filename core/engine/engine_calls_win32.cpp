@@ -142,6 +142,33 @@ bool Win32EngineCalls::TakeServiceDetection(ServiceDetection* detection)
     return true;
 }
 
+int32_t Win32EngineCalls::ScanBootObject(int32_t cureAllowed, int32_t heuristic, const BootObjectCall& object,
+                                         uint8_t* sector)
+{
+    if (!HaveEngine())
+        return -1;
+    BootObjectRecord record{};
+    record.length = sizeof(record);
+    record.kind = object.kind;
+    record.head = object.head;
+    record.cylinder = object.cylinder;
+    record.sector = object.sector;
+    record.partitionType = object.partitionType;
+    record.bootIndicator = object.bootIndicator;
+    record.name = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(object.name.c_str()));
+    return CallEngine(TheEngine().dispatch, engine::kCmdScanBoot, cureAllowed, heuristic, object.disk, &record, sector);
+}
+
+bool Win32EngineCalls::TakeBootQuestion(int32_t* kind, bool* yes)
+{
+    engine::BootQuestionAnswer answer;
+    if (!engine::TakeBootQuestionAnswer(&answer))
+        return false;
+    *kind = answer.kind;
+    *yes = answer.yes;
+    return true;
+}
+
 uint64_t Win32EngineCalls::OpenCurrentObject(const std::string& path, std::string* name)
 {
     const std::string exact = ExactEngineName(path);

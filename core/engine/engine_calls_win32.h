@@ -17,6 +17,9 @@ public:
     void CloseContainer(uint8_t* memberRecord) override;
     int32_t FetchDetection(char* name) override;
     bool TakeServiceDetection(ServiceDetection* detection) override;
+    int32_t ScanBootObject(int32_t cureAllowed, int32_t heuristic, const BootObjectCall& object,
+                           uint8_t* sector) override;
+    bool TakeBootQuestion(int32_t* kind, bool* yes) override;
     std::string MemberNameToAnsi(const std::string& oemName) override;
 
 protected:

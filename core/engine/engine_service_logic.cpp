@@ -26,6 +26,8 @@ KeptDetection g_kept;
 bool g_hasKept = false;
 std::atomic<int32_t> g_actionInEffect{config::kActionReport};
 std::atomic<bool> g_memoryProgress{false};
+BootQuestionAnswer g_bootAnswer;
+bool g_hasBootAnswer = false;
 std::atomic<uint32_t> g_progress{0};
 ServicePlatformDefaults g_platform;
 std::atomic<RestartScheduler> g_restartScheduler{nullptr};
@@ -66,9 +68,7 @@ EngineServiceHooks DefaultHooks()
         g_temporaryFiles.push_back(name);
     };
     hooks.temporaryFolder = [] { return ServiceSettings().TemporaryFolder(); };
-    hooks.fetchDetection = [](char* name) {
-        return g_platform.fetchDetection ? g_platform.fetchDetection(name) : 0;
-    };
+    hooks.fetchDetection = [](char* name) { return g_platform.fetchDetection ? g_platform.fetchDetection(name) : 0; };
     hooks.cureQuestion = [] {
         char name[kDetectionNameBuffer] = {};
         return CureAnswerFromSettings(ServiceHooks().fetchDetection(name));
@@ -155,32 +155,32 @@ int32_t CureAnswerFromSettings(int32_t kind)
     const config::ZorvaMainSettings& settings = now.Scan();
     int action = config::kActionReport;
     switch (kind) {
-        case kKindInfected:
-            action = settings.InfectedFiles;
-            break;
-        case kKindModification:
-            action = settings.IncurableFiles;
-            break;
-        case kKindSuspicious:
-            action = settings.SuspiciousFiles;
-            break;
-        case kKindAdware:
-            action = settings.ActionAdware;
-            break;
-        case kKindDialer:
-            action = settings.ActionDialers;
-            break;
-        case kKindJoke:
-            action = settings.ActionJokes;
-            break;
-        case kKindRiskware:
-            action = settings.ActionRiskware;
-            break;
-        case kKindHacktool:
-            action = settings.ActionHacktools;
-            break;
-        default:
-            return 0;
+    case kKindInfected:
+        action = settings.InfectedFiles;
+        break;
+    case kKindModification:
+        action = settings.IncurableFiles;
+        break;
+    case kKindSuspicious:
+        action = settings.SuspiciousFiles;
+        break;
+    case kKindAdware:
+        action = settings.ActionAdware;
+        break;
+    case kKindDialer:
+        action = settings.ActionDialers;
+        break;
+    case kKindJoke:
+        action = settings.ActionJokes;
+        break;
+    case kKindRiskware:
+        action = settings.ActionRiskware;
+        break;
+    case kKindHacktool:
+        action = settings.ActionHacktools;
+        break;
+    default:
+        return 0;
     }
     return action == config::kActionCure ? 1 : 0;
 }
@@ -251,6 +251,16 @@ void KeepDetection(const KeptDetection& detection)
     g_hasKept = true;
 }
 
+bool TakeBootQuestionAnswer(BootQuestionAnswer* answer)
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (!g_hasBootAnswer || answer == nullptr)
+        return false;
+    *answer = g_bootAnswer;
+    g_hasBootAnswer = false;
+    return true;
+}
+
 int32_t QuestionActionInEffect()
 {
     return g_actionInEffect.load();
@@ -289,27 +299,32 @@ int32_t AnswerQuestion(int32_t kind)
 {
     EngineServiceHooks& hooks = ServiceHooks();
     switch (kind) {
-        case kAskCure:
-            return hooks.cureQuestion();
-        case 1:
-            return 0;
-        case kAskBootNoOriginal:
-        case kAskBootImproper: {
-            const bool noOriginal = kind == kAskBootNoOriginal;
-            const std::string text =
-                std::string(i18n::Message(noOriginal ? i18n::kMsgVirusDidNotSaveBoot
-                                                     : i18n::kMsgBootMayBeCuredImproperly)) +
-                "\n" + i18n::Message(noOriginal ? i18n::kMsgWriteStandardBoot : i18n::kMsgContinueCuring);
-            const bool yes = hooks.prompt(YesNoQuestion(text, kAnswerYes)) == kAnswerYes;
-            SetQuestionActionInEffect(yes ? config::kActionCure : config::kActionReport);
-            return yes ? 1 : 0;
+    case kAskCure:
+        return hooks.cureQuestion();
+    case 1:
+        return 0;
+    case kAskBootNoOriginal:
+    case kAskBootImproper: {
+        const bool noOriginal = kind == kAskBootNoOriginal;
+        const std::string text = std::string(i18n::Message(noOriginal ? i18n::kMsgVirusDidNotSaveBoot
+                                                                      : i18n::kMsgBootMayBeCuredImproperly)) +
+                                 "\n" +
+                                 i18n::Message(noOriginal ? i18n::kMsgWriteStandardBoot : i18n::kMsgContinueCuring);
+        const bool yes = hooks.prompt(YesNoQuestion(text, kAnswerYes)) == kAnswerYes;
+        SetQuestionActionInEffect(yes ? config::kActionCure : config::kActionReport);
+        {
+            std::lock_guard<std::mutex> hold(g_lock);
+            g_bootAnswer = BootQuestionAnswer{kind, yes};
+            g_hasBootAnswer = true;
         }
-        case 4:
-            return 1;
-        case kAskEmailFiles:
-            return ServiceSettings().Scan().CheckEMailFiles;
-        default:
-            return 0;
+        return yes ? 1 : 0;
+    }
+    case 4:
+        return 1;
+    case kAskEmailFiles:
+        return ServiceSettings().Scan().CheckEMailFiles;
+    default:
+        return 0;
     }
 }
 

@@ -137,6 +137,14 @@ struct KeptDetection {
 // for the report. False when nothing was kept.
 bool TakeKeptDetection(KeptDetection* detection);
 void KeepDetection(const KeptDetection& detection);
+// Entry 32's boot questions (kinds 2 and 3): the last one asked and its
+// answer, kept for the report of the boot object being scanned. False when
+// none was asked since the last take.
+struct BootQuestionAnswer {
+    int32_t kind = 0;
+    bool yes = false;
+};
+bool TakeBootQuestionAnswer(BootQuestionAnswer* answer);
 // Entries 32 kinds 2 and 3 set the action in effect (Cure or Report).
 int32_t QuestionActionInEffect();
 void SetQuestionActionInEffect(int32_t action);

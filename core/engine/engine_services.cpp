@@ -1,7 +1,8 @@
 // core/engine/engine_services.cpp
 // Every service is cdecl and takes the context word first. The caller pops
 // the arguments, so one function serves entries of any argument count.
-// The file entries live in engine_file_services_win32.cpp.
+// The file entries live in engine_file_services_win32.cpp, the disk entries
+// in engine_disk_services_win32.cpp.
 #include "core/engine/engine_services.h"
 
 #include <windows.h>
@@ -13,6 +14,7 @@
 #include <set>
 
 #include "core/engine/engine_dispatch.h"
+#include "core/engine/engine_disk_services_win32.h"
 #include "core/engine/engine_file_services_win32.h"
 #include "core/engine/engine_object.h"
 #include "core/engine/engine_service_guard.h"
@@ -138,12 +140,12 @@ struct ServiceTable {
 
         for (int i = 0; i < kServiceCount; ++i)
             entries[i] = {AddressOf(&ServiceNotAvailable), kServiceArgCounts[i]};
-        for (ServiceIndex nothing :
-             {kSvcNop0, kSvcNop28, kSvcNop33, kSvcNop34, kSvcHardDiskCount, kSvcFirstHardDisk})
+        for (ServiceIndex nothing : {kSvcNop0, kSvcNop28, kSvcNop33, kSvcNop34})
             entries[nothing].function = AddressOf(&ServiceNothing);
         entries[kSvcAllocate].function = AddressOf(&ServiceAllocate);
         entries[kSvcFree].function = AddressOf(&ServiceFree);
         InstallFileServices(entries);
+        InstallDiskServices(entries);
         entries[kSvcPackedFound].function = AddressOf(&ServicePackedFound);
         entries[kSvcDetectionFound].function = AddressOf(&ServiceDetectionFound);
         entries[kSvcQuestion].function = AddressOf(&ServiceQuestion);

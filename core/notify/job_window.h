@@ -19,8 +19,13 @@ constexpr uint32_t kMsgStatusText = 0x401;    // WM_USER + 1 to the status bar, 
 constexpr uint32_t kStatusNoBorders = 0x100;  // added to part 0 for the current activity
 
 // Status bar parts.
-enum StatusPart : int { kStatusActivity = 0, kStatusDetections = 1, kStatusScanned = 2, kStatusDate = 3,
-                        kStatusRecords = 4 };
+enum StatusPart : int {
+    kStatusActivity = 0,
+    kStatusDetections = 1,
+    kStatusScanned = 2,
+    kStatusDate = 3,
+    kStatusRecords = 4
+};
 
 // One row of the report list: the object, the name column (prefix and
 // detection name), the action text, and the row's private record.
@@ -30,15 +35,16 @@ struct ReportRow {
     std::string actionText;
     int32_t kind = 0;
     int32_t resultWord = 0;
-    int depth = 0;           // container nesting of a member, 0 for a file
-    bool container = false;  // the summary row of a container
-    bool archive = false;    // that container is an archive (not an installer or the like)
+    int depth = 0;              // container nesting of a member, 0 for a file
+    bool container = false;     // the summary row of a container
+    bool archive = false;       // that container is an archive (not an installer or the like)
     std::string detectionText;  // the detection's name, or the summary text of a container row
     // The file the scan read (volume serial and file index), so that an action
     // from the list touches that file and no other that took its name since.
     bool identityKnown = false;
     uint32_t volume = 0;
     uint64_t fileIndex = 0;
+    int32_t bootDisk = -1;  // a boot record's disk (BIOS number); -1 for files
 };
 
 class JobWindow {

@@ -25,7 +25,7 @@ void AlertOutcomeSink::Report(const ObjectOutcome& outcome)
     if (outcome.ignored || !outcome.listed)
         return;
     report::DetectionRecord record;
-    record.objectKind = report::kAlertObjectFile;
+    record.objectKind = outcome.BootRecord() ? report::kAlertObjectBoot : report::kAlertObjectFile;
     record.objectName = outcome.path;
     record.action = outcome.actionInEffect;
     record.resultFlags = outcome.result;

@@ -1,9 +1,10 @@
 // core/scan/object_outcome.h
-// What the per-file scan found out about one reported object, built once and
+// What the scan found out about one reported object, built once and
 // handed to every reporting channel: the log, the report list with the
 // status bar, the controller, the alert files (later the agent). A record
-// stands for a file (once per scan pass) or a container member; a container
-// whose members hold detections carries its summary in its own record.
+// stands for a file (once per scan pass), a container member or a boot
+// record; a container whose members hold detections carries its summary in
+// its own record.
 // A channel is an OutcomeSink; the program's are in outcome_sinks.h.
 // Platform-independent.
 #pragma once
@@ -28,6 +29,7 @@ struct ObjectOutcome {
     bool containerSummary = false;   // "contains infected objects"
     bool archive = false;            // the summarised container is an archive
     actions::FileIdentity identity;  // the file the scan read (files only)
+    int32_t bootDisk = -1;           // a boot record's disk (BIOS number); -1 for files and members
     bool listed = false;             // the object has a row in the report list
     std::string logText;             // the log line with its newline; empty when nothing is logged
     std::string statusText;          // the object and its texts, as a prompt shows them
@@ -35,6 +37,7 @@ struct ObjectOutcome {
     std::string actionText;          // the report list's action column
 
     bool Member() const { return depth > 0; }
+    bool BootRecord() const { return bootDisk >= 0; }
 };
 
 class OutcomeSink {

@@ -49,6 +49,7 @@ void WindowOutcomeSink::Report(const ObjectOutcome& outcome)
     row.identityKnown = outcome.identity.known;
     row.volume = outcome.identity.volume;
     row.fileIndex = outcome.identity.index;
+    row.bootDisk = outcome.bootDisk;
     window_.AddReportRow(row);
 }
 

@@ -1,6 +1,8 @@
 // core/scan/program_scan_job.cpp
 #include "core/scan/program_scan_job.h"
 
+#include <memory>
+
 #include "core/engine/engine_service_logic.h"
 #include "core/scan/file_filter.h"
 #include "core/scan/file_scanner.h"
@@ -49,11 +51,18 @@ void RunProgramScanJob(const std::vector<std::string>& objects, const config::Jo
     for (const std::unique_ptr<OutcomeSink>& sink : parts.sinks)
         sinks.push_back(sink.get());
     FileScanner scanner(*parts.engine, *parts.actions, TheScanCounters(), job, parts.window, sinks);
+    std::unique_ptr<BootSectorScanner> bootScanner;
+    if (parts.boot == nullptr && parts.bootDisks != nullptr) {
+        bootScanner = std::make_unique<BootSectorScanner>(*parts.engine, *parts.actions, TheScanCounters(), job,
+                                                          *parts.bootDisks, sinks);
+        bootScanner->Hooks().addRunResult = parts.addRunResult;
+        bootScanner->Hooks().playAlertSound = parts.playAlertSound;
+    }
     ScanJobServices walk;
     walk.window = parts.window;
     walk.handler = &scanner;
     walk.files = parts.files;
-    walk.boot = parts.boot;
+    walk.boot = parts.boot != nullptr ? parts.boot : bootScanner.get();
     walk.prompt = parts.prompt;
     walk.stopRequested = parts.stopRequested;
     walk.waitWhilePaused = parts.waitWhilePaused;

@@ -19,6 +19,7 @@
 #include "core/engine/engine_calls.h"
 #include "core/actions/scan_actions.h"
 #include "core/scan/object_outcome.h"
+#include "core/scan/boot_sector_scanner.h"
 #include "core/scan/scan_boot.h"
 #include "core/scan/scan_file_system.h"
 #include "common/prompt.h"
@@ -27,9 +28,13 @@ namespace zorva::scan {
 
 struct ProgramScanJobParts {
     engine::EngineCalls* engine = nullptr;    // required
-    actions::ScanActions* actions = nullptr;   // required
-    ScanFileSystem* files = nullptr;  // required
+    actions::ScanActions* actions = nullptr;  // required
+    ScanFileSystem* files = nullptr;          // required
+    // The boot sectors: scanned through `boot` when given, else (when
+    // `bootDisks` is given) by a BootSectorScanner over those disks that
+    // reports to the same channels; neither: not scanned.
     ScanBootSectors* boot = nullptr;
+    BootDisks* bootDisks = nullptr;
     notify::JobWindow* window = nullptr;
     // The reporting channels, in the order each object reaches them.
     std::vector<std::unique_ptr<OutcomeSink>> sinks;

@@ -169,6 +169,9 @@ bool CZorva32wApp::RunStartUp()
         AddRunResult(kRunNotExamined);
         return false;
     }
+    // The boot sectors' disk library, before any job can scan them.
+    bootSectors_ = std::make_unique<ProgramBootSectors>(platformKind_ == engine::kPlatformWin9x,
+                                                        [this] { PlayEventSound(config::kSoundError); });
     // 29.
     if (!StartJobControl())
         return false;
@@ -286,6 +289,10 @@ void CZorva32wApp::RunScanJob(const std::vector<std::string>& objects, const job
     parts.actions = &actions;
     parts.files = &files;
     parts.window = jobWindow_;
+    if (job.scan.TestBootSectors != 0 && bootSectors_ != nullptr) {
+        bootSectors_->PrepareScan();
+        parts.bootDisks = bootSectors_.get();
+    }
     // The job's reporting channels: one sink each, every object in this order.
     parts.sinks.push_back(std::make_unique<scan::LogOutcomeSink>());
     parts.sinks.push_back(std::make_unique<scan::WindowOutcomeSink>(*jobWindow_, zorva::TheScanCounters()));
@@ -542,6 +549,7 @@ int CZorva32wApp::ExitInstance()
     engine::ServiceHooks().stopRequested = [] { return false; };
     engine::ServiceHooks().recordTemporaryFile = nullptr;
     taskThread_.reset();
+    bootSectors_.reset();
     InstallStartupCatalogueHooks(nullptr);
     startupCatalogue_.reset();
     // 5. Databases first: the engine still has to hear that they go.

@@ -28,6 +28,7 @@
 #include "core/jobs/task_thread_platform_win32.h"
 #include "core/jobs/temp_file_lists_win32.h"
 #include "i18n/language_file_system_win32.h"
+#include "core/startup/program_boot_sectors_win32.h"
 #include "core/startup/program_location.h"
 #include "core/startup/startup_catalogue_win32.h"
 #include "core/startup/updater_launch_win32.h"
@@ -172,6 +173,8 @@ private:
     jobs::CExistWnd existWnd_;
     jobs::EngineReloadThread reloadThread_;
     std::unique_ptr<jobs::ZorvaTaskThread> taskThread_;
+    // The boot sectors' disk library, from start to exit.
+    std::unique_ptr<ProgramBootSectors> bootSectors_;
     // The startup catalogue: the startup check's files, the service-account lookup.
     std::unique_ptr<ProgramStartupCatalogue> startupCatalogue_;
     ProgramLocation location_;

@@ -40,6 +40,18 @@ std::string Hex(const uint8_t* bytes, uint32_t length)
     return text;
 }
 
+std::string BootObjectsText(uint8_t objects)
+{
+    std::string text;
+    if ((objects & vdb::kBootObjectMbr) != 0)
+        text += " mbr";
+    if ((objects & vdb::kBootObjectFloppy) != 0)
+        text += " floppy";
+    if ((objects & vdb::kBootObjectPartition) != 0)
+        text += " partition";
+    return text;
+}
+
 std::string PatternText(const zeng::Pattern& pattern)
 {
     std::string text;
@@ -107,8 +119,8 @@ bool ListDatabase(const std::vector<uint8_t>& image, std::string* listing, std::
     const uint16_t version = zeng::LoadLe16(header + vdb::kVersionOffset);
     char line[256];
     std::snprintf(line, sizeof(line),
-                  "# version %u.%02u, date %s, sequence %u, add-on %u%s, created %u, header count %u\n",
-                  version / 100u, version % 100u, FormatPackedDate(zeng::LoadLe16(header + vdb::kPackedDateOffset)).c_str(),
+                  "# version %u.%02u, date %s, sequence %u, add-on %u%s, created %u, header count %u\n", version / 100u,
+                  version % 100u, FormatPackedDate(zeng::LoadLe16(header + vdb::kPackedDateOffset)).c_str(),
                   zeng::LoadLe16(header + vdb::kSequenceOffset), addOn & 0x7FFFu,
                   (addOn & vdb::kMainDatabaseFlag) ? ", main" : "", zeng::LoadLe32(header + vdb::kCreationTimeOffset),
                   zeng::LoadLe32(header + vdb::kRecordCountOffset));
@@ -131,6 +143,17 @@ bool ListDatabase(const std::vector<uint8_t>& image, std::string* listing, std::
             std::snprintf(line, sizeof(line), "  size %u\n  fnv64 %016llX\n", signature.fileSize,
                           static_cast<unsigned long long>(signature.fileHash));
             text += std::string("hash ") + signature.name + "\n  kind " + KindName(signature.kind) + "\n" + line;
+        } else if (signature.type == vdb::kRecordBootSector) {
+            text += std::string("boot ") + signature.name + "\n  kind " + KindName(signature.kind) + "\n";
+            text += "  objects" + BootObjectsText(signature.bootObjects) + "\n";
+            text += std::string("  at ") + AnchorText(signature.pattern.anchorMode);
+            if (signature.pattern.anchorMode != vdb::kAnchorAnywhere)
+                text += " " + std::to_string(signature.pattern.anchorOffset);
+            text += "\n  pattern " + PatternText(signature.pattern) + "\n";
+            if (signature.bootCure == vdb::kBootCureSaved)
+                text += "  cure saved " + std::to_string(signature.bootSavedAt) + "\n";
+            else if (signature.bootCure == vdb::kBootCureStandard)
+                text += "  cure standard\n";
         } else {
             text += std::string("signature ") + signature.name + "\n  kind " + KindName(signature.kind) + "\n";
             text += std::string("  at ") + AnchorText(signature.pattern.anchorMode);

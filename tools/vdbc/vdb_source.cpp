@@ -155,8 +155,8 @@ bool ParseByteToken(const std::string& token, uint8_t* value)
 }
 
 // Literal bytes: hex pairs and texts, XOR-ed with `key`.
-bool ParseLiteralTokens(const std::vector<std::string>& tokens, size_t from, uint8_t key,
-                        std::vector<uint8_t>* bytes, std::string* error)
+bool ParseLiteralTokens(const std::vector<std::string>& tokens, size_t from, uint8_t key, std::vector<uint8_t>* bytes,
+                        std::string* error)
 {
     for (size_t i = from; i < tokens.size(); ++i) {
         const std::string& token = tokens[i];
@@ -275,6 +275,19 @@ std::vector<uint8_t> PatternBody(const SignatureSource& signature)
     return body;
 }
 
+// The body bytes of a boot-sector record: its header, then its pattern.
+std::vector<uint8_t> BootBody(const SignatureSource& signature)
+{
+    std::vector<uint8_t> body;
+    body.push_back(signature.bootObjects != 0 ? signature.bootObjects : static_cast<uint8_t>(vdb::kBootObjectsAll));
+    body.push_back(signature.bootCure);
+    body.push_back(static_cast<uint8_t>(signature.bootSavedAt));
+    body.push_back(static_cast<uint8_t>(signature.bootSavedAt >> 8));
+    const std::vector<uint8_t> pattern = PatternBody(signature);
+    body.insert(body.end(), pattern.begin(), pattern.end());
+    return body;
+}
+
 bool CheckSignature(const SignatureSource& signature, std::string* error)
 {
     if (signature.kind == 0) {
@@ -284,6 +297,26 @@ bool CheckSignature(const SignatureSource& signature, std::string* error)
     if (signature.name.empty() || signature.name.size() >= zeng::kMaxNameLength) {
         *error = "the name must have 1 to " + std::to_string(zeng::kMaxNameLength - 1) + " characters";
         return false;
+    }
+    if (signature.type == vdb::kRecordBootSector) {
+        const std::vector<uint8_t> body = BootBody(signature);
+        zeng::PatternElement elements[zeng::kMaxPatternElements];
+        zeng::Pattern pattern;
+        const bool anchored = signature.anchorMode == vdb::kAnchorStart || signature.anchorMode == vdb::kAnchorAnywhere;
+        if (signature.pattern.empty() || signature.pattern.size() > zeng::kMaxPatternElements || !anchored ||
+            !zeng::ParsePattern(body.data() + vdb::kBootHeaderLength,
+                                static_cast<uint32_t>(body.size() - vdb::kBootHeaderLength), elements, &pattern) ||
+            (signature.anchorMode == vdb::kAnchorStart
+                 ? static_cast<uint32_t>(signature.anchorOffset) + pattern.span > vdb::kBootSectorBytes
+                 : pattern.span > vdb::kBootSectorBytes)) {
+            *error = "a boot pattern is anchored 'at start N' or 'at anywhere' and lies inside the 512-byte sector";
+            return false;
+        }
+        if (signature.bootCure == vdb::kBootCureSaved &&
+            signature.bootSavedAt + vdb::kBootSavedLocationLength > vdb::kBootSectorBytes) {
+            *error = "the saved sector's location must lie inside the 512-byte sector";
+            return false;
+        }
     }
     if (signature.type == vdb::kRecordPattern) {
         for (const PatternPart& part : signature.pattern)
@@ -312,8 +345,8 @@ bool CheckSignature(const SignatureSource& signature, std::string* error)
         }
     }
     if ((deletes && signature.cure.size() != 1) || signature.cure.size() > zeng::kMaxCureSteps) {
-        *error = "'cure delete' stands alone, and a recipe has at most " + std::to_string(zeng::kMaxCureSteps) +
-                 " steps";
+        *error =
+            "'cure delete' stands alone, and a recipe has at most " + std::to_string(zeng::kMaxCureSteps) + " steps";
         return false;
     }
     return true;
@@ -384,11 +417,13 @@ bool ParseSource(const std::string& text, std::vector<SignatureSource>* signatur
             continue;
         const std::string& word = tokens[0];
         if (!inRecord) {
-            if (word != "signature" && word != "hash")
-                return fail("expected 'signature' or 'hash', got '" + word + "'");
+            if (word != "signature" && word != "hash" && word != "boot")
+                return fail("expected 'signature', 'hash' or 'boot', got '" + word + "'");
             SignatureSource signature;
             signature.line = number;
-            signature.type = word == "signature" ? vdb::kRecordPattern : vdb::kRecordFileHash;
+            signature.type = word == "signature" ? vdb::kRecordPattern
+                             : word == "hash"    ? vdb::kRecordFileHash
+                                                 : vdb::kRecordBootSector;
             const size_t at = line.find(word) + word.size();
             signature.name = Trim(line.substr(at));
             parsed.push_back(signature);
@@ -400,15 +435,16 @@ bool ParseSource(const std::string& text, std::vector<SignatureSource>* signatur
             continue;
         }
         SignatureSource& current = parsed.back();
-        const bool isPattern = current.type == vdb::kRecordPattern;
+        const bool isBoot = current.type == vdb::kRecordBootSector;
+        const bool isPattern = current.type == vdb::kRecordPattern || isBoot;
         if (word == "end") {
-            if (!isPattern) {
+            if (current.type == vdb::kRecordFileHash) {
                 if (haveContent == haveHash)
                     return fail("a hash record needs either 'content' or 'size' with 'fnv64'");
                 if (haveContent) {
                     current.fileSize = static_cast<uint32_t>(content.size());
-                    current.fileHash = zeng::Fnv64Update(zeng::kFnv64Start, content.data(),
-                                                         static_cast<uint32_t>(content.size()));
+                    current.fileHash =
+                        zeng::Fnv64Update(zeng::kFnv64Start, content.data(), static_cast<uint32_t>(content.size()));
                 }
             }
             std::string problem;
@@ -434,9 +470,9 @@ bool ParseSource(const std::string& text, std::vector<SignatureSource>* signatur
             int32_t offset = 0;
             if (mode == "anywhere" && tokens.size() == 2) {
                 current.anchorMode = vdb::kAnchorAnywhere;
-            } else if (tokens.size() == 3 && ParseSigned(tokens[2], &offset) &&
-                       (mode == "entry" || offset >= 0) && (mode == "start" || mode == "entry" || mode == "end")) {
-                current.anchorMode = mode == "start" ? vdb::kAnchorStart
+            } else if (tokens.size() == 3 && ParseSigned(tokens[2], &offset) && (mode == "entry" || offset >= 0) &&
+                       (mode == "start" || mode == "entry" || mode == "end")) {
+                current.anchorMode = mode == "start"   ? vdb::kAnchorStart
                                      : mode == "entry" ? vdb::kAnchorEntryPoint
                                                        : vdb::kAnchorEnd;
                 current.anchorOffset = offset;
@@ -464,6 +500,28 @@ bool ParseSource(const std::string& text, std::vector<SignatureSource>* signatur
                 return fail("bad fnv64 value");
             current.fileHash = value;
             haveHash = true;
+        } else if (word == "objects" && isBoot && tokens.size() >= 2) {
+            current.bootObjects = 0;
+            for (size_t i = 1; i < tokens.size(); ++i) {
+                if (tokens[i] == "mbr")
+                    current.bootObjects |= vdb::kBootObjectMbr;
+                else if (tokens[i] == "floppy")
+                    current.bootObjects |= vdb::kBootObjectFloppy;
+                else if (tokens[i] == "partition")
+                    current.bootObjects |= vdb::kBootObjectPartition;
+                else
+                    return fail("boot objects are 'mbr', 'floppy' and 'partition'");
+            }
+        } else if (word == "cure" && isBoot) {
+            uint64_t value = 0;
+            if (tokens.size() == 3 && tokens[1] == "saved" && ParseUnsigned(tokens[2], 0xFFFF, &value)) {
+                current.bootCure = vdb::kBootCureSaved;
+                current.bootSavedAt = static_cast<uint16_t>(value);
+            } else if (tokens.size() == 2 && tokens[1] == "standard") {
+                current.bootCure = vdb::kBootCureStandard;
+            } else {
+                return fail("a boot record is cured by 'cure saved OFFSET' or 'cure standard'");
+            }
         } else if (word == "cure" && tokens.size() >= 2) {
             CureStepSource step;
             uint64_t value = 0;
@@ -472,8 +530,7 @@ bool ParseSource(const std::string& text, std::vector<SignatureSource>* signatur
             } else if (tokens[1] == "truncate" && tokens.size() == 3 && ParseUnsigned(tokens[2], 0xFFFFFFFFu, &value)) {
                 step.kind = vdb::kCureTruncate;
                 step.offset = static_cast<uint32_t>(value);
-            } else if (tokens[1] == "restore" && tokens.size() >= 4 &&
-                       ParseUnsigned(tokens[2], 0xFFFFFFFFu, &value)) {
+            } else if (tokens[1] == "restore" && tokens.size() >= 4 && ParseUnsigned(tokens[2], 0xFFFFFFFFu, &value)) {
                 step.kind = vdb::kCureRestore;
                 step.offset = static_cast<uint32_t>(value);
                 std::string problem;
@@ -497,8 +554,10 @@ std::vector<uint8_t> WriteDatabase(const HeaderFields& header, const std::vector
 {
     std::vector<uint8_t> records;
     for (const SignatureSource& signature : signatures) {
-        const std::vector<uint8_t> body =
-            signature.type == vdb::kRecordPattern ? PatternBody(signature) : std::vector<uint8_t>(vdb::kHashBodyLength);
+        const std::vector<uint8_t> body = signature.type == vdb::kRecordPattern ? PatternBody(signature)
+                                          : signature.type == vdb::kRecordBootSector
+                                              ? BootBody(signature)
+                                              : std::vector<uint8_t>(vdb::kHashBodyLength);
         const std::vector<uint8_t> recipe = RecipeBytes(signature.cure);
         const uint32_t nameLength = static_cast<uint32_t>(signature.name.size() + 1);
         const size_t at = records.size();
@@ -573,8 +632,8 @@ bool ParseDate(const std::string& text, uint16_t* packedDate)
 std::string FormatPackedDate(uint16_t packedDate)
 {
     char text[16];
-    std::snprintf(text, sizeof(text), "%04u-%02u-%02u", 1998u + ((packedDate >> 9) & 0x0F),
-                  (packedDate >> 5) & 0x0Fu, packedDate & 0x1Fu);
+    std::snprintf(text, sizeof(text), "%04u-%02u-%02u", 1998u + ((packedDate >> 9) & 0x0F), (packedDate >> 5) & 0x0Fu,
+                  packedDate & 0x1Fu);
     return text;
 }
 

@@ -13,6 +13,16 @@
 //     cure truncate LENGTH             cut the file to its original length
 //     cure delete                      delete the object
 //   end
+//   boot Test.Boot.A                   a boot-sector record (command 5)
+//     kind infected
+//     objects mbr floppy partition     the boot objects it applies to (default all)
+//     at start N | at anywhere         within the 512-byte sector
+//     pattern "text" ...
+//     cure saved OFFSET                restore the sector whose CHS the infection
+//                                      keeps at OFFSET (3 bytes, as in a
+//                                      partition entry); none kept: as standard
+//     cure standard                    write a standard boot sector
+//   end
 //   hash Test.Joke.G                   a whole-file hash record
 //     kind joke
 //     size 123                         with fnv64: size and FNV-1a 64 given
@@ -51,6 +61,9 @@ struct SignatureSource {
     uint32_t fileSize = 0;
     uint64_t fileHash = 0;
     std::vector<CureStepSource> cure;
+    uint8_t bootObjects = 0;  // boot-sector records: vdb::BootObjects (0 until given: all)
+    uint8_t bootCure = 0;     // vdb::BootCure
+    uint16_t bootSavedAt = 0;
 };
 
 struct HeaderFields {
@@ -73,8 +86,8 @@ std::vector<uint8_t> WriteDatabase(const HeaderFields& header, const std::vector
 bool ListDatabase(const std::vector<uint8_t>& image, std::string* listing, std::string* error);
 
 // Header field helpers for the command line.
-bool ParseVersion(const std::string& text, uint16_t* hundredths);    // "1.05"
-bool ParseDate(const std::string& text, uint16_t* packedDate);       // "2024-05-17"
+bool ParseVersion(const std::string& text, uint16_t* hundredths);  // "1.05"
+bool ParseDate(const std::string& text, uint16_t* packedDate);     // "2024-05-17"
 std::string FormatPackedDate(uint16_t packedDate);
 
 const char* KindName(uint8_t kind);

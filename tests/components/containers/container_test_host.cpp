@@ -182,9 +182,9 @@ ContainerTestHost::ContainerTestHost()
     current = this;
     g_open.clear();
     host_ =
-        zeng::Host{Allocate,       Release,      OpenFileByName, CloseFile,   Read,        Write,          Seek,
-                   FileSize,       SetEndOfFile, DeleteFile,     GetFileTime, SetFileTime, CreateTempFile, PackedFound,
-                   DetectionFound, Question,     ProgressTick,   Attributes,  OemCharacter};
+        zeng::Host{Allocate,       Release,      OpenFileByName, CloseFile,   Read,         Write,          Seek,
+                   FileSize,       SetEndOfFile, DeleteFile,     GetFileTime, SetFileTime,  CreateTempFile, PackedFound,
+                   DetectionFound, Question,     ProgressTick,   Attributes,  OemCharacter, nullptr,        nullptr};
     zeng::SetHost(&host_);
 }
 

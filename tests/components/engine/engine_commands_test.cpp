@@ -28,7 +28,7 @@ protected:
         host_.files["zorva.vdb"] = engine_test::ReadBuiltFile("bin/zorva.vdb");
         host_.files["zorva-addon1.vdb"] = engine_test::ReadBuiltFile("bin/zorva-addon1.vdb");
         ASSERT_FALSE(host_.files["zorva.vdb"].empty()) << "the build compiles bin/zorva.vdb";
-        ASSERT_EQ(zeng::LoadDatabaseCommand("zorva.vdb"), 10);
+        ASSERT_EQ(zeng::LoadDatabaseCommand("zorva.vdb"), 11);
         ASSERT_EQ(zeng::LoadDatabaseCommand("zorva-addon1.vdb"), 1);
         ASSERT_EQ(zeng::EndLoadingCommand(), 0);
     }
@@ -155,7 +155,8 @@ TEST_F(EngineCommands, ReadOnlyFileIsNotCuredInPlace)
 
 TEST_F(EngineCommands, DeletingRecipe)
 {
-    host_.files["c.exe"] = engine_samples::Concat(engine_samples::Filler(99, 1), engine_samples::FromText("ZRV-TEST-DELETE-C"));
+    host_.files["c.exe"] =
+        engine_samples::Concat(engine_samples::Filler(99, 1), engine_samples::FromText("ZRV-TEST-DELETE-C"));
     EXPECT_EQ(Scan("c.exe", 1), api::kResDetected1 | api::kResDeleted);
     EXPECT_EQ(host_.files.count("c.exe"), 0u);
 
@@ -184,7 +185,7 @@ TEST_F(EngineCommands, ReloadingDatabases)
     host_.files["eicar.com"] = engine_samples::EicarFile();
     EXPECT_EQ(zeng::UnloadDatabasesCommand(), 0);
     EXPECT_EQ(Scan("eicar.com"), 0);  // nothing loaded
-    EXPECT_EQ(zeng::LoadDatabaseCommand("zorva.vdb"), 10);
+    EXPECT_EQ(zeng::LoadDatabaseCommand("zorva.vdb"), 11);
     // Scanning before command 1 compiles what is loaded.
     EXPECT_EQ(Scan("eicar.com"), api::kResDetected1);
     EXPECT_EQ(zeng::EndLoadingCommand(), 0);

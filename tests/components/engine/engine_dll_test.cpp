@@ -28,7 +28,10 @@ namespace api = zorva::engine;
 using engine_samples::Bytes;
 using engine_test::TestServices;
 
-std::string BinPath(const std::string& name) { return zorva::test::BuildTreePath("bin/" + name); }
+std::string BinPath(const std::string& name)
+{
+    return zorva::test::BuildTreePath("bin/" + name);
+}
 
 Bytes ReadAll(const std::string& path)
 {
@@ -167,7 +170,7 @@ protected:
         TestServices().dispatch = engine_.dispatch;
         api::DatabaseSearch search;
         search.masks = {BinPath("*.vdb")};
-        ASSERT_EQ(api::LoadDatabases(&engine_, search), 11u) << "10 main records and 1 add-on record";
+        ASSERT_EQ(api::LoadDatabases(&engine_, search), 12u) << "11 main records and 1 add-on record";
         EXPECT_TRUE(api::LastDatabaseLoad().mainDatabaseFound);
     }
     void TearDown() override
@@ -279,7 +282,8 @@ TEST_F(EngineEndToEnd, ReadOnlyFileGives0x40)
 
 TEST_F(EngineEndToEnd, DeletingRecipeGives0x200)
 {
-    const std::string path = samples_.Write("deletable.exe",
+    const std::string path = samples_.Write(
+        "deletable.exe",
         engine_samples::Concat(engine_samples::Filler(500, 9), engine_samples::FromText("ZRV-TEST-DELETE-C")));
     EXPECT_EQ(Scan(path, 1), 0x1 | 0x200);
     EXPECT_FALSE(Exists(path));

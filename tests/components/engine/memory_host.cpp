@@ -165,6 +165,8 @@ void Detection(const char* object, int32_t flags, const char* name)
 int32_t Question(int32_t kind)
 {
     MemoryHost::current->calls.push_back({"question", "", kind, ""});
+    if (kind == 2 || kind == 3)
+        return MemoryHost::current->bootAnswer;
     return kind == 0 ? MemoryHost::current->cureAnswer : 0;
 }
 
@@ -186,9 +188,53 @@ int32_t Attributes(const char* name)
     return 0x20;
 }
 
-const zeng::Host kHost = {&Allocate,  &Release,  &Open,   &Close,      &Read,    &Write,    &Seek,
-                          &Size,      &SetEnd,   &Delete, &GetTime,    &SetTime, &TempFile, &Packed,
-                          &Detection, &Question, &Tick,   &Attributes, nullptr};
+// The block of a disk that an address of entries 22 and 23 names.
+bool SectorBlock(uint32_t disk, uint32_t head, uint32_t cylinder, uint32_t sector, uint64_t* block)
+{
+    auto found = MemoryHost::current->disks.find(disk);
+    if (found == MemoryHost::current->disks.end())
+        return false;
+    const MemoryHost::Disk& d = found->second;
+    if (sector == 0) {
+        *block = cylinder;
+    } else {
+        if (sector > d.sectorsPerTrack || head >= d.heads)
+            return false;
+        *block = (static_cast<uint64_t>(cylinder) * d.heads + head) * d.sectorsPerTrack + sector - 1;
+    }
+    return *block < d.blocks;
+}
+
+int32_t ReadSectors(uint32_t disk, uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count, uint8_t* buffer)
+{
+    MemoryHost& self = *MemoryHost::current;
+    self.calls.push_back({"read sectors", "", static_cast<int32_t>(sector), std::to_string(cylinder)});
+    uint64_t block = 0;
+    if (count != 1 || !SectorBlock(disk, head, cylinder, sector, &block))
+        return -1;
+    const auto& sectors = self.disks[disk].sectors;
+    const auto found = sectors.find(block);
+    std::memset(buffer, 0, 512);
+    if (found != sectors.end())
+        std::memcpy(buffer, found->second.data(), 512);
+    return 0;
+}
+
+int32_t WriteSectors(uint32_t disk, uint32_t head, uint32_t cylinder, uint32_t sector, uint32_t count,
+                     const uint8_t* buffer)
+{
+    MemoryHost& self = *MemoryHost::current;
+    ++self.sectorWrites;
+    uint64_t block = 0;
+    if (self.sectorWritesFail || count != 1 || !SectorBlock(disk, head, cylinder, sector, &block))
+        return -1;
+    self.disks[disk].sectors[block] = std::vector<uint8_t>(buffer, buffer + 512);
+    return 0;
+}
+
+const zeng::Host kHost = {&Allocate,  &Release,  &Open,   &Close,      &Read,    &Write,       &Seek,
+                          &Size,      &SetEnd,   &Delete, &GetTime,    &SetTime, &TempFile,    &Packed,
+                          &Detection, &Question, &Tick,   &Attributes, nullptr,  &ReadSectors, &WriteSectors};
 
 }  // namespace
 

@@ -107,10 +107,10 @@ TEST(VdbFormat, EngineReadsBackEveryRecordField)
 {
     const std::vector<uint8_t> image = CompileSource(kEveryFeature, SampleHeader());
     zeng::LoadedDatabase database{};
-    ASSERT_EQ(zeng::ParseDatabaseBody(image.data() + vdb::kHeaderLength,
-                                      static_cast<uint32_t>(image.size() - vdb::kHeaderLength), HeapAllocator(),
-                                      &database),
-              8);
+    ASSERT_EQ(
+        zeng::ParseDatabaseBody(image.data() + vdb::kHeaderLength,
+                                static_cast<uint32_t>(image.size() - vdb::kHeaderLength), HeapAllocator(), &database),
+        8);
     const zeng::Signature* s = database.signatures;
 
     EXPECT_STREQ(s[0].name, "Test.Everything.A");
@@ -133,8 +133,8 @@ TEST(VdbFormat, EngineReadsBackEveryRecordField)
     EXPECT_EQ(ElementBytes(p.elements[6]), Text("\"q\\"));
     EXPECT_EQ(p.span, 2u + 2u + 5u + 8u + 2u + 3u + 3u);
     const std::vector<uint8_t> recipe(s[0].recipe, s[0].recipe + s[0].recipeLength);
-    const std::vector<uint8_t> expectedRecipe = {1, 0, 0, 0, 0, 4, 0, 'Z', 'C', 'L', 'N', 1, 60, 0, 0, 0, 3, 0,
-                                                 1, 2, 3, 2, 0, 0x10, 0, 0};
+    const std::vector<uint8_t> expectedRecipe = {1, 0, 0, 0, 0, 4, 0, 'Z', 'C', 'L', 'N',  1, 60,
+                                                 0, 0, 0, 3, 0, 1, 2, 3,   2,   0,   0x10, 0, 0};
     EXPECT_EQ(recipe, expectedRecipe);
 
     EXPECT_EQ(s[1].kind, 2);
@@ -199,10 +199,10 @@ TEST(VdbFormat, DamagedBodyIsRefused)
 {
     const std::vector<uint8_t> image = CompileSource(kEveryFeature);
     const uint32_t body = vdb::kHeaderLength;
-    const std::vector<uint32_t> positions = {
-        body + vdb::kBodyMagicOffset, body + vdb::kBodyCountOffset, body + vdb::kBodyLengthOffset,
-        body + vdb::kBodyCrcOffset,   body + vdb::kBodyHeaderLength, body + vdb::kBodyHeaderLength + 20,
-        static_cast<uint32_t>(image.size() - 1)};
+    const std::vector<uint32_t> positions = {body + vdb::kBodyMagicOffset,           body + vdb::kBodyCountOffset,
+                                             body + vdb::kBodyLengthOffset,          body + vdb::kBodyCrcOffset,
+                                             body + vdb::kBodyHeaderLength,          body + vdb::kBodyHeaderLength + 20,
+                                             static_cast<uint32_t>(image.size() - 1)};
     for (uint32_t at : positions) {
         std::vector<uint8_t> damaged = image;
         damaged[at] ^= 0x40;
@@ -274,6 +274,84 @@ TEST(VdbFormat, StoreAccumulatesDatabases)
     zeng::ReleaseStore(&store, HeapAllocator());
 }
 
+TEST(VdbFormat, BootRecordsCarryTheirObjectsCureAndPatternAndListBack)
+{
+    const char source[] = R"(boot Test.Boot.Mbr
+  kind infected
+  objects mbr partition
+  at start 256
+  pattern "ZRV-BOOT" ?? "!"
+  cure saved 272
+end
+boot Test.Boot.Anywhere
+  kind modification
+  pattern "ZRV-ANY"
+  cure standard
+end
+boot Test.Boot.Incurable
+  kind infected
+  objects floppy
+  at start 3
+  pattern "ZRV-INC"
+end
+signature Test.File.Alongside
+  kind infected
+  pattern "ZRV-BOOT"
+end
+)";
+    const std::vector<uint8_t> image = CompileSource(source);
+    zeng::SignatureStore store{};
+    ASSERT_EQ(AddImage(&store, image), 4);
+    const zeng::Signature* s = store.databases.items[0].signatures;
+    EXPECT_EQ(s[0].type, vdb::kRecordBootSector);
+    EXPECT_EQ(s[0].bootObjects, vdb::kBootObjectMbr | vdb::kBootObjectPartition);
+    EXPECT_EQ(s[0].bootCure, vdb::kBootCureSaved);
+    EXPECT_EQ(s[0].bootSavedAt, 272u);
+    EXPECT_EQ(s[0].pattern.anchorMode, vdb::kAnchorStart);
+    EXPECT_EQ(s[0].pattern.anchorOffset, 256);
+    EXPECT_EQ(s[0].recipeLength, 0u);
+    EXPECT_EQ(s[1].bootObjects, vdb::kBootObjectsAll) << "no 'objects' line: every boot object";
+    EXPECT_EQ(s[1].bootCure, vdb::kBootCureStandard);
+    EXPECT_EQ(s[1].pattern.anchorMode, vdb::kAnchorAnywhere);
+    EXPECT_EQ(s[2].bootObjects, vdb::kBootObjectFloppy);
+    EXPECT_EQ(s[2].bootCure, vdb::kBootCureNone);
+    EXPECT_EQ(s[3].type, vdb::kRecordPattern);
+
+    std::string listing;
+    std::string error;
+    ASSERT_TRUE(vdbc::ListDatabase(image, &listing, &error)) << error;
+    EXPECT_NE(listing.find("boot Test.Boot.Mbr"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("  objects mbr partition"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("  cure saved 272"), std::string::npos) << listing;
+    EXPECT_EQ(CompileSource(listing), image) << listing;
+    zeng::ReleaseStore(&store, HeapAllocator());
+}
+
+TEST(VdbFormat, ABootRecordWithARecipeOrAnUnknownObjectIsRefused)
+{
+    const char source[] = "boot A\n kind infected\n at start 256\n pattern \"ZRV\"\n cure saved 272\nend\n";
+    const std::vector<uint8_t> good = CompileSource(source);
+    const uint32_t records = vdb::kHeaderLength + vdb::kBodyHeaderLength;
+    const uint32_t body = records + vdb::kRecordHeaderLength + 2;  // the name "A" and its zero
+    // Rewrites a byte of the body and makes the checksum fit again.
+    auto damaged = [&](uint32_t at, uint8_t value) {
+        std::vector<uint8_t> image = good;
+        image[at] = value;
+        const uint8_t* bodyHeader = image.data() + vdb::kHeaderLength;
+        uint32_t crc = zeng::Crc32Update(0, bodyHeader, vdb::kBodyCrcOffset);
+        crc = zeng::Crc32Update(crc, image.data() + records, static_cast<uint32_t>(image.size() - records));
+        for (int i = 0; i < 4; ++i)
+            image[vdb::kHeaderLength + vdb::kBodyCrcOffset + i] = static_cast<uint8_t>(crc >> (8 * i));
+        return image;
+    };
+    zeng::SignatureStore store{};
+    EXPECT_EQ(AddImage(&store, damaged(body, 0x08)), -1) << "an unknown boot object";
+    EXPECT_EQ(AddImage(&store, damaged(body + 1, 3)), -1) << "an unknown cure";
+    EXPECT_EQ(AddImage(&store, damaged(body + 2, 0xFF)), -1) << "a saved location past the sector";
+    EXPECT_EQ(AddImage(&store, damaged(body, vdb::kBootObjectMbr)), 1);
+    zeng::ReleaseStore(&store, HeapAllocator());
+}
+
 TEST(VdbcSource, RejectsBadSourcesWithTheLine)
 {
     struct Case {
@@ -294,6 +372,13 @@ TEST(VdbcSource, RejectsBadSourcesWithTheLine)
         {"pattern \"ABC\"\n", "line 1"},
         {"signature A\n kind joke\n at middle 4\n pattern \"ABC\"\nend\n", "line 3"},
         {"signature A\n kind joke\n at start -4\n pattern \"ABC\"\nend\n", "line 3"},
+        {"boot A\n kind infected\n at end 4\n pattern \"ABC\"\nend\n", "inside the 512-byte sector"},
+        {"boot A\n kind infected\n at start 510\n pattern \"ABC\"\nend\n", "inside the 512-byte sector"},
+        {"boot A\n kind infected\n pattern \"ABC\"\n cure saved 510\nend\n", "location must lie inside"},
+        {"boot A\n kind infected\n pattern \"ABC\"\n cure delete\nend\n", "line 4"},
+        {"boot A\n kind infected\n objects mbr cdrom\n pattern \"ABC\"\nend\n", "line 3"},
+        {"signature A\n kind joke\n pattern \"ABC\"\n cure standard\nend\n", "line 4"},
+        {"signature A\n kind joke\n objects mbr\n pattern \"ABC\"\nend\n", "line 3"},
     };
     for (const Case& c : cases) {
         std::vector<vdbc::SignatureSource> signatures;

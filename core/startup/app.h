@@ -29,6 +29,7 @@
 #include "core/jobs/temp_file_lists_win32.h"
 #include "i18n/language_file_system_win32.h"
 #include "core/startup/program_location.h"
+#include "core/startup/registry_cure_win32.h"
 #include "core/startup/startup_catalogue_win32.h"
 #include "core/startup/updater_launch_win32.h"
 #include "common/scan_counters.h"
@@ -173,6 +174,8 @@ private:
     std::unique_ptr<jobs::ZorvaTaskThread> taskThread_;
     // The startup catalogue: the startup check's files, the service-account lookup.
     std::unique_ptr<ProgramStartupCatalogue> startupCatalogue_;
+    // The registry cure around the actions, over that catalogue.
+    std::unique_ptr<ProgramRegistryCure> registryCure_;
     ProgramLocation location_;
     std::string programFileName_;
     std::string updaterPath_;

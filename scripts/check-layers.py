@@ -15,6 +15,7 @@ LAYERS = [
     ["config"],
     ["report", "system"],
     ["system/startup_catalogue"],
+    ["system/registry_cure"],
     ["core/engine"],
     ["core/notify"],
     ["core/jobs", "core/actions"],

@@ -97,8 +97,26 @@ bool ProgramActionEnvironment::ScheduleAtRestart(const std::string& existing, co
 
 void ProgramActionEnvironment::RemoveStartupReferences(const std::string& path, bool deleting)
 {
-    if (hooks_.removeStartupReferences)
-        hooks_.removeStartupReferences(path, deleting);
+    if (!hooks_.removeStartupReferences)
+        return;
+    // An action that never said how it ended left its file in place.
+    suspended_.reset();
+    if (hooks_.threadControl)
+        suspended_ = std::make_unique<processes::SuspendedThreads>(*hooks_.threadControl);
+    hooks_.removeStartupReferences(path, deleting, suspended_.get());
+}
+
+void ProgramActionEnvironment::EndFileAction(const std::string& /*path*/, bool fileRemoved)
+{
+    if (suspended_)
+        suspended_->EndAction(fileRemoved);
+    suspended_.reset();
+}
+
+void ProgramActionEnvironment::CureStartupReferences(const std::string& path)
+{
+    if (hooks_.cureStartupReferences)
+        hooks_.cureStartupReferences(path);
 }
 
 bool ProgramActionEnvironment::TerminateFileProcess(const std::string& path)

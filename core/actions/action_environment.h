@@ -7,12 +7,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "config/job_settings.h"
 #include "core/actions/action_platform.h"
 #include "core/engine/engine_calls.h"
 #include "core/notify/job_window.h"
+#include "system/processes/suspended_threads.h"
 
 namespace zorva::actions {
 
@@ -34,8 +36,15 @@ public:
         std::function<bool(const std::string& path)> terminateFileProcess;
         std::function<void(uint32_t milliseconds)> sleep;
         std::function<void(ActionSound sound)> playSound;
-        // Startup references of a file about to go (filled by the registry cure).
-        std::function<void(const std::string& path, bool deleting)> removeStartupReferences;
+        // Startup references of a file about to go (the registry cure); the
+        // threads it suspends for the file are held in `suspended` (null
+        // without threadControl) until the action ends.
+        std::function<void(const std::string& path, bool deleting, processes::SuspendedThreads* suspended)>
+            removeStartupReferences;
+        // Suspends and resumes the threads held while a file action runs.
+        processes::ThreadControl* threadControl = nullptr;
+        // Hijacked startup values of a file the engine is about to cure in place.
+        std::function<void(const std::string& path)> cureStartupReferences;
         std::function<void(const std::string& text)> internalError;
     };
 
@@ -45,6 +54,8 @@ public:
 
     bool ScheduleAtRestart(const std::string& existing, const std::string& newName) override;
     void RemoveStartupReferences(const std::string& path, bool deleting) override;
+    void EndFileAction(const std::string& path, bool fileRemoved) override;
+    void CureStartupReferences(const std::string& path) override;
     bool TerminateFileProcess(const std::string& path) override;
     void Sleep(uint32_t milliseconds) override;
     void PlayActionSound(ActionSound sound) override;
@@ -60,6 +71,8 @@ private:
     const config::JobSettings& job_;
     notify::JobWindow* window_;
     Hooks hooks_;
+    // The threads suspended for the file of the running action.
+    std::unique_ptr<processes::SuspendedThreads> suspended_;
 };
 
 }  // namespace zorva::actions

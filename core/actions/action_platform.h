@@ -93,6 +93,13 @@ public:
     // Removes the startup references of a file about to be deleted, renamed
     // or moved (and, for a delete, its registry entries).
     virtual void RemoveStartupReferences(const std::string& /*path*/, bool /*deleting*/) {}
+    // The action that RemoveStartupReferences began is over: `fileRemoved`
+    // when the file is gone from its path now (not when it only will be at the
+    // next start of Windows). Threads held for the action resume unless it is.
+    virtual void EndFileAction(const std::string& /*path*/, bool /*fileRemoved*/) {}
+    // Before the engine cures a file in place: hijacked startup values that
+    // name it are put back.
+    virtual void CureStartupReferences(const std::string& /*path*/) {}
     // Stops a process that runs the file; true when one was stopped.
     virtual bool TerminateFileProcess(const std::string& /*path*/) { return false; }
     virtual void Sleep(uint32_t /*milliseconds*/) {}

@@ -24,6 +24,27 @@ struct FileActionTexts {
 
 namespace {
 
+// The part of a delete, rename or move that follows the removal of the
+// file's startup references; at its end the environment hears whether the
+// file went (whatever way the action ends).
+class StartupReferencesRemoved {
+public:
+    StartupReferencesRemoved(ActionEnvironment& environment, const std::string& path, bool deleting)
+        : environment_(environment), path_(path)
+    {
+        environment_.RemoveStartupReferences(path_, deleting);
+    }
+    ~StartupReferencesRemoved() { environment_.EndFileAction(path_, removed_); }
+    StartupReferencesRemoved(const StartupReferencesRemoved&) = delete;
+    StartupReferencesRemoved& operator=(const StartupReferencesRemoved&) = delete;
+    void FileRemoved(bool removed) { removed_ = removed; }
+
+private:
+    ActionEnvironment& environment_;
+    const std::string path_;
+    bool removed_ = false;
+};
+
 // A process that ran the moved file gets this long to let go of it.
 constexpr uint32_t kTerminatedProcessWait = 350;
 // Bytes read to tell a driver image.
@@ -429,10 +450,12 @@ ActionOutcome ScanActions::Delete(const ActionRequest& request, bool afterFailed
         Fail(&outcome, i18n::kMsgLogCannotDelete, i18n::kMsgCannotDelete, true);
         return outcome;
     }
-    environment_.RemoveStartupReferences(request.path, true);
+    StartupReferencesRemoved references(environment_, request.path, true);
     if (IsDriverInWindowsFolder(request.path))
         environment_.ScheduleAtRestart(request.path, std::string());
-    Conclude(&outcome, kDeleteTexts, RemoveFile(request.path, false, i18n::kMsgCannotDelete), request.path);
+    const Removal done = RemoveFile(request.path, false, i18n::kMsgCannotDelete);
+    references.FileRemoved(done == Removal::kDeleted);
+    Conclude(&outcome, kDeleteTexts, done, request.path);
     return outcome;
 }
 
@@ -448,7 +471,7 @@ ActionOutcome ScanActions::Rename(const ActionRequest& request, bool afterFailed
         Fail(&outcome, i18n::kMsgLogCannotRename, i18n::kMsgCannotRename, true);
         return outcome;
     }
-    environment_.RemoveStartupReferences(request.path, false);
+    StartupReferencesRemoved references(environment_, request.path, false);
     Removal done = Removal::kDeleted;
     while (!files_->Rename(request.path, target)) {
         if (!files_->IsWriteProtected(request.path)) {
@@ -460,6 +483,7 @@ ActionOutcome ScanActions::Rename(const ActionRequest& request, bool afterFailed
             break;
         }
     }
+    references.FileRemoved(done == Removal::kDeleted);
     Conclude(&outcome, kRenameTexts, done, request.path);
     return outcome;
 }
@@ -478,7 +502,7 @@ ActionOutcome ScanActions::Move(const ActionRequest& request, bool afterFailedCu
     const std::string fileName(FileNameOf(request.path));
     const auto exists = [this](const std::string& path) { return files_->Exists(path); };
     std::string target = folder + "\\" + fileName;
-    environment_.RemoveStartupReferences(request.path, false);
+    StartupReferencesRemoved references(environment_, request.path, false);
 
     bool copied = MakeNameUnique(&target, exists) && files_->CopyToNewFile(request.path, target) == CopyResult::kCopied;
     if (!copied) {
@@ -513,7 +537,9 @@ ActionOutcome ScanActions::Move(const ActionRequest& request, bool afterFailedCu
         environment_.Sleep(kTerminatedProcessWait);
     // When the source can neither go nor be scheduled, its copy stays in the
     // move folder and the object is reported as not moved.
-    Conclude(&outcome, kMoveTexts, RemoveFile(request.path, true, i18n::kMsgCannotMove), request.path);
+    const Removal done = RemoveFile(request.path, true, i18n::kMsgCannotMove);
+    references.FileRemoved(done == Removal::kDeleted);
+    Conclude(&outcome, kMoveTexts, done, request.path);
     return outcome;
 }
 

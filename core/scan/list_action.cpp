@@ -137,6 +137,9 @@ ListActionDone ListActionRunner::Run(const ListActionRow& row)
 ListActionDone ListActionRunner::Cure(const ListActionRow& row)
 {
     settings_ = ListCureSettings(base_, fallback_, row.kind);
+    // A hijacked open command that names the file is put back before the engine cures it.
+    if (parts_.environment)
+        parts_.environment->CureStartupReferences(row.path);
     const engine::ServiceJobScope services(settings_);
     const ListCureQuestionScope question(actions_, settings_, row.path);
 

@@ -81,6 +81,7 @@ void RunProgramScanJob(const std::vector<std::string>& objects, const config::Jo
     hooks.stopRequested = [&worker] { return worker.StopSignalled(); };
     hooks.writeDebugFile = parts.writeDebugFile;
     hooks.playAlertSound = parts.playAlertSound;
+    hooks.repairStartupReferences = parts.repairStartupReferences;
 
     const CureQuestionScope cureQuestion(scanner);
     scanner.BeginJob();

@@ -49,6 +49,9 @@ struct ProgramScanJobParts {
     std::function<void(const std::string& path)> writeDebugFile;
     // A detection that is not ignored sounds the alert.
     std::function<void()> playAlertSound;
+    // The engine could not write a cure in place: the file's startup
+    // references are repaired before it scans the file again.
+    std::function<void(const std::string& path)> repairStartupReferences;
 };
 
 // Runs one job over `objects` with the job's settings `job`; the engine

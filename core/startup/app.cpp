@@ -36,6 +36,7 @@
 #include "config/window_layout_values.h"
 #include "i18n/help_file.h"
 #include "system/hosts/hosts_program_win32.h"
+#include "system/processes/process_table_win32.h"
 #include "system/restart_operations.h"
 #include "system/startup_services.h"
 #include "ui/message_box_win32.h"
@@ -232,6 +233,11 @@ bool CZorva32wApp::StartJobControl()
     services.restoreHosts = [] {
         hosts::OfferHostsRestoreAtScanEnd([](const PromptBox& box) { return Reports().Prompt(box); });
     };
+    // Each repair of the registry cure is a line of the log under DBG.
+    registryCure_ = std::make_unique<ProgramRegistryCure>(*startupCatalogue_, [](const std::string& line) {
+        if (config::RunFlags().debugLevel != 0)
+            Reports().LogText(line);
+    });
     services.checkBattery = [] {
         config::WindowLayoutValues layout;
         config::ReadWindowLayoutValues(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), &layout);
@@ -272,6 +278,18 @@ actions::ProgramActionEnvironment::Hooks CZorva32wApp::ActionHooks()
     actionHooks.sleep = [](uint32_t milliseconds) { ::Sleep(milliseconds); };
     actionHooks.playSound = [this](actions::ActionSound sound) { PlayEventSound(static_cast<int>(sound)); };
     actionHooks.internalError = [](const std::string& text) { ZORVA_INTERNAL_ERROR(text.c_str(), 0); };
+    // The registry cure before a file goes; the threads it suspends stay
+    // suspended only when the file is gone (EndFileAction).
+    actionHooks.removeStartupReferences = [this](const std::string& path, bool,
+                                                 processes::SuspendedThreads* suspended) {
+        if (registryCure_)
+            registryCure_->ClearFor(path, suspended);
+    };
+    actionHooks.threadControl = &processes::SystemThreadControl();
+    actionHooks.cureStartupReferences = [this](const std::string& path) {
+        if (registryCure_)
+            registryCure_->CureBeforeListCure(path);
+    };
     return actionHooks;
 }
 
@@ -305,6 +323,10 @@ void CZorva32wApp::RunScanJob(const std::vector<std::string>& objects, const job
     parts.addRunResult = [this](int32_t word) { AddRunResult(static_cast<uint32_t>(word)); };
     parts.writeDebugFile = [](const std::string& path) { config::WriteDebugFile(path); };
     parts.playAlertSound = [this] { PlayEventSound(config::kSoundAlert); };
+    parts.repairStartupReferences = [this](const std::string& path) {
+        if (registryCure_)
+            registryCure_->CureFor(path);
+    };
     scan::RunProgramScanJob(objects, job, parts);
 }
 
@@ -551,6 +573,7 @@ int CZorva32wApp::ExitInstance()
     taskThread_.reset();
     bootSectors_.reset();
     InstallStartupCatalogueHooks(nullptr);
+    registryCure_.reset();
     startupCatalogue_.reset();
     // 5. Databases first: the engine still has to hear that they go.
     engine::EngineObject& engine = engine::TheEngine();

@@ -30,6 +30,7 @@
 #include "i18n/language_file_system_win32.h"
 #include "core/startup/program_boot_sectors_win32.h"
 #include "core/startup/program_location.h"
+#include "core/startup/registry_cure_win32.h"
 #include "core/startup/startup_catalogue_win32.h"
 #include "core/startup/updater_launch_win32.h"
 #include "common/scan_counters.h"
@@ -177,6 +178,8 @@ private:
     std::unique_ptr<ProgramBootSectors> bootSectors_;
     // The startup catalogue: the startup check's files, the service-account lookup.
     std::unique_ptr<ProgramStartupCatalogue> startupCatalogue_;
+    // The registry cure around the actions, over that catalogue.
+    std::unique_ptr<ProgramRegistryCure> registryCure_;
     ProgramLocation location_;
     std::string programFileName_;
     std::string updaterPath_;

@@ -19,6 +19,7 @@
 #include "core/startup/app.h"
 #include "core/startup/startup_catalogue_win32.h"
 #include "system/hosts/hosts_program_win32.h"
+#include "system/registry_cure/cure_switch.h"
 
 namespace zorva {
 
@@ -26,11 +27,7 @@ void CZorva32wApp::RunStartupCheck()
 {
     const config::JobSettings job = config::TakeJobSettings();
     engine::Win32EngineCalls engine;
-    actions::ProgramActionEnvironment::Hooks hooks = ActionHooks();
-    // The catalogue is being walked while the autorun.inf is acted on: its
-    // references are not repaired from here.
-    hooks.removeStartupReferences = nullptr;
-    actions::ProgramActionEnvironment environment(engine, job, jobWindow_, hooks);
+    actions::ProgramActionEnvironment environment(engine, job, jobWindow_, ActionHooks());
     actions::Win32ActionFiles files;
     actions::ScanActions actions(zorva::TheScanCounters(), {&job, &files, &environment, &actionRun_});
     scan::LogOutcomeSink log;
@@ -43,7 +40,11 @@ void CZorva32wApp::RunStartupCheck()
 
     startupCatalogue_->CheckForScan(
         config::RunFlags().debugLevel,
-        [&corrupt](const std::string& path) { scan::HandleCorruptAutorun(path, corrupt); },
+        [&corrupt](const std::string& path) {
+            // The catalogue is being walked: the action repairs no references.
+            const registry_cure::RegistryCureOff cureOff;
+            scan::HandleCorruptAutorun(path, corrupt);
+        },
         [this](const std::string& path) { scanObjects_.Add(path); },
         [](const std::string& line) { Reports().LogText(line); });
     hosts::CheckHostsAfterEnumeration(ProcessIsAdministrator());

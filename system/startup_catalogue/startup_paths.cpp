@@ -1,6 +1,8 @@
 // system/startup_catalogue/startup_paths.cpp
 #include "system/startup_catalogue/startup_paths.h"
 
+#include <utility>
+
 #include "common/path_rules.h"
 #include "common/text_case.h"
 #include "system/startup_catalogue/shell_link.h"
@@ -20,80 +22,74 @@ bool EndsWith(const std::string& text, std::string_view suffix)
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-class Extraction {
-public:
-    Extraction(StartupFiles& files, const EnvironmentExpander& expand) : files_(files), expand_(expand) {}
-
-    // The file the candidate names, or "".
-    std::string Test(std::string candidate)
-    {
-        if (!candidate.empty() && candidate.front() == '"') {
-            const size_t second = candidate.find('"', 1);
-            if (second != std::string::npos) {
-                candidate[second] = ' ';
-                candidate.erase(0, 1);
-            }
-        }
-        const std::string path = NormalizeStartupPath(candidate, files_, expand_);
-        if (path.empty() || path.size() > kMaxCandidateLength)
-            return {};
-        std::string find;
-        if (files_.IsFile(path)) {
-            find = path;
-        } else if (!files_.IsDirectory(path)) {
-            find = Search(path);
-        }
-        if (find.empty())
-            return {};
-        const std::string full = files_.FullLongPath(find);
-        if (!full.empty())
-            find = full;
-        const std::string target = ShortcutTarget(LowerAnsi(find));
-        if (!target.empty())
-            find = target;
-        return LowerAnsi(find);
-    }
-
-    void NoteFind(const std::string& path)
-    {
-        if (firstFindFolder_.empty())
-            firstFindFolder_ = FolderOfPath(path);
-    }
-
-private:
-    std::string Search(const std::string& path)
-    {
-        if (!firstFindFolder_.empty()) {
-            const std::string beside = firstFindFolder_ + "\\" + path;
-            if (files_.IsFile(beside))
-                return beside;
-        }
-        for (const char* suffix : {"", ".exe", ".dll"}) {
-            const std::string found = files_.SearchFile(path + suffix);
-            if (!found.empty() && files_.IsFile(found))
-                return found;
-        }
-        return {};
-    }
-
-    std::string ShortcutTarget(const std::string& find)
-    {
-        std::string target;
-        if (EndsWith(find, ".lnk"))
-            target = ShellLinkLocalPath(files_.ReadFileStart(find, kMaxShellLinkLength));
-        if (target.empty() && find.find(".pif") != std::string::npos)
-            target = PifProgramName(files_.ReadFileStart(find, kPifReadLength));
-        if (!target.empty() && files_.IsFile(target))
-            return target;
-        return {};
-    }
-
-    StartupFiles& files_;
-    const EnvironmentExpander& expand_;
-    std::string firstFindFolder_;
-};
-
 }  // namespace
+
+StartupCandidate::StartupCandidate(StartupFiles& files, EnvironmentExpander expand, std::string firstFindFolder)
+    : files_(files), expand_(std::move(expand)), firstFindFolder_(std::move(firstFindFolder))
+{
+}
+
+std::string StartupCandidate::FileOf(std::string candidate) const
+{
+    if (!candidate.empty() && candidate.front() == '"') {
+        const size_t second = candidate.find('"', 1);
+        if (second != std::string::npos) {
+            candidate[second] = ' ';
+            candidate.erase(0, 1);
+        }
+    }
+    const std::string path = NormalizeStartupPath(candidate, files_, expand_);
+    if (path.empty() || path.size() > kMaxCandidateLength)
+        return {};
+    std::string find;
+    if (files_.IsFile(path)) {
+        find = path;
+    } else if (!files_.IsDirectory(path)) {
+        find = Search(path);
+    }
+    if (find.empty())
+        return {};
+    const std::string full = files_.FullLongPath(find);
+    if (!full.empty())
+        find = full;
+    const std::string target = ShortcutTarget(LowerAnsi(find));
+    if (!target.empty())
+        find = target;
+    return LowerAnsi(find);
+}
+
+void StartupCandidate::NoteFind(const std::string& path)
+{
+    if (firstFindFolder_.empty())
+        firstFindFolder_ = FolderOfPath(path);
+}
+
+std::string StartupCandidate::Search(const std::string& path) const
+{
+    if (!firstFindFolder_.empty()) {
+        const std::string beside = firstFindFolder_ + "\\" + path;
+        if (files_.IsFile(beside))
+            return beside;
+    }
+    for (const char* suffix : {"", ".exe", ".dll"}) {
+        const std::string found = files_.SearchFile(path + suffix);
+        if (!found.empty() && files_.IsFile(found))
+            return found;
+    }
+    return {};
+}
+
+std::string StartupCandidate::ShortcutTarget(const std::string& find) const
+{
+    std::string target;
+    if (EndsWith(find, ".lnk"))
+        target = ShellLinkLocalPath(files_.ReadFileStart(find, kMaxShellLinkLength));
+    if (target.empty() && find.find(".pif") != std::string::npos)
+        target = PifProgramName(files_.ReadFileStart(find, kPifReadLength));
+    if (!target.empty() && files_.IsFile(target))
+        return target;
+    return {};
+}
 
 std::string NormalizeStartupPath(std::string candidate, StartupFiles& files, const EnvironmentExpander& expand)
 {
@@ -140,7 +136,7 @@ std::vector<std::string> ExtractStartupPaths(std::string_view commandLine, Start
 {
     const std::string text = LowerAnsi(std::string(commandLine.substr(0, kMaxCommandLineLength)));
     const std::vector<std::string_view> tokens = StartupTokens(text);
-    Extraction extraction(files, expand);
+    StartupCandidate extraction(files, expand);
     std::vector<std::string> found;
     size_t start = 0;
     size_t startsTried = 0;
@@ -154,7 +150,7 @@ std::vector<std::string> ExtractStartupPaths(std::string_view commandLine, Start
             if (tokens[end].front() == '\0' || candidate.size() + tokens[end].size() > kMaxCandidateLength)
                 break;
             candidate += tokens[end];
-            const std::string find = extraction.Test(candidate);
+            const std::string find = extraction.FileOf(candidate);
             if (!find.empty()) {
                 found.push_back(find);
                 extraction.NoteFind(find);

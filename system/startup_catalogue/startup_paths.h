@@ -27,6 +27,30 @@ using EnvironmentExpander = std::function<std::string(const std::string& text)>;
 // variables expanded, lower case.
 std::string NormalizeStartupPath(std::string candidate, StartupFiles& files, const EnvironmentExpander& expand);
 
+// The file one candidate of a command line names: its quotes taken off,
+// normalised, then found as it is, beside the first file found so far, or by
+// the program search (as it is, with .exe, with .dll); the full long form,
+// and a shortcut's target in place of the shortcut. Path extraction tests
+// every candidate with it; the registry cure rebuilds a list value with it,
+// the removed file's folder standing for the first find.
+class StartupCandidate {
+public:
+    StartupCandidate(StartupFiles& files, EnvironmentExpander expand = {}, std::string firstFindFolder = {});
+
+    // The existing file `candidate` names, full, long and lower case; "" when none.
+    std::string FileOf(std::string candidate) const;
+    // Notes a find: the first one's folder is searched before the program search.
+    void NoteFind(const std::string& path);
+
+private:
+    std::string Search(const std::string& path) const;
+    std::string ShortcutTarget(const std::string& find) const;
+
+    StartupFiles& files_;
+    EnvironmentExpander expand_;
+    std::string firstFindFolder_;
+};
+
 // The existing files `commandLine` names, lower case, in the order found.
 // The text is cut to kMaxCommandLineLength and at most kMaxCommandLineTokens
 // starts are tried, each growing over at most kMaxCandidateTokens tokens.

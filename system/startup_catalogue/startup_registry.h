@@ -1,9 +1,12 @@
 // system/startup_catalogue/startup_registry.h
-// The registry as the catalogue reads it: open, enumerate and read, never
-// write. Keys are the platform's key values (the four predefined roots, or
-// a key opened by the caller, such as another user's hive). The Win32
-// implementation reads the real registry (startup_registry_win32.cpp); tests
-// use an in-memory tree. Platform-independent.
+// The registry as the catalogue reads it (open, enumerate, read) and as the
+// registry cure changes it (open for writing, create, set, delete). The
+// catalogue never writes. Keys are the platform's key values (the four
+// predefined roots, or a key opened by the caller, such as another user's
+// hive). The Win32 implementation works on the real registry
+// (startup_registry_win32.cpp); tests use an in-memory tree that follows the
+// same rules (tests/system/registry_cure/registry_contract_test.cpp runs one
+// set of tests over both). Platform-independent.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +34,11 @@ struct RegistryValue {
     std::string data;  // the raw bytes
 };
 
+// How a change went: done; the key or value is not there (never was, or was
+// deleted meanwhile, also under an open key); refused (access denied, a key
+// that still has subkeys) or failed otherwise.
+enum class RegistryStatus { kDone, kMissing, kFailed };
+
 class StartupRegistry {
 public:
     virtual ~StartupRegistry() = default;
@@ -51,6 +59,20 @@ public:
     // The value `name` ("" the default value); false when it does not exist,
     // cannot be read or is longer than kMaxRegistryValueLength.
     virtual bool QueryValue(RegistryKey key, const std::string& name, RegistryValue* value) = 0;
+
+    // Opens an existing key with full access; never creates one. Close it with CloseKey.
+    virtual RegistryStatus OpenKeyForWriting(RegistryKey parent, const std::string& path, RegistryKey* key) = 0;
+    // Opens `path` with full access, creating it and its missing parents.
+    virtual RegistryStatus CreateKey(RegistryKey parent, const std::string& path, RegistryKey* key) = 0;
+    // Sets value `name` ("" the default value) of a key opened for writing;
+    // a key opened for reading refuses.
+    virtual RegistryStatus SetValue(RegistryKey key, const std::string& name, const RegistryValue& value) = 0;
+    // Deletes value `name` of a key opened for writing; a subkey of that name is not touched.
+    virtual RegistryStatus DeleteValue(RegistryKey key, const std::string& name) = 0;
+    // Deletes the subkey `name` (one name, no backslash) of `parent` when it
+    // has no subkeys of its own; refuses one that has. A value of that name
+    // is not touched.
+    virtual RegistryStatus DeleteKey(RegistryKey parent, const std::string& name) = 0;
 };
 
 // An opened key, closed when the scope ends.

@@ -31,6 +31,20 @@ bool ReadValue(HKEY key, const char* name, RegistryValue* value)
     return true;
 }
 
+RegistryStatus StatusOf(LONG error)
+{
+    switch (error) {
+    case ERROR_SUCCESS:
+        return RegistryStatus::kDone;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_KEY_DELETED:
+        return RegistryStatus::kMissing;
+    default:
+        return RegistryStatus::kFailed;
+    }
+}
+
 class Win32StartupRegistry : public StartupRegistry {
 public:
     bool OpenKey(RegistryKey parent, const std::string& path, RegistryKey* key) override
@@ -79,6 +93,52 @@ public:
     bool QueryValue(RegistryKey key, const std::string& name, RegistryValue* value) override
     {
         return ReadValue(AsKey(key), name.c_str(), value);
+    }
+
+    RegistryStatus OpenKeyForWriting(RegistryKey parent, const std::string& path, RegistryKey* key) override
+    {
+        HKEY opened = nullptr;
+        const RegistryStatus status = StatusOf(RegOpenKeyExA(AsKey(parent), path.c_str(), 0, KEY_ALL_ACCESS, &opened));
+        if (status == RegistryStatus::kDone)
+            *key = reinterpret_cast<RegistryKey>(opened);
+        return status;
+    }
+    RegistryStatus CreateKey(RegistryKey parent, const std::string& path, RegistryKey* key) override
+    {
+        HKEY opened = nullptr;
+        const RegistryStatus status = StatusOf(
+            RegCreateKeyExA(AsKey(parent), path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened, nullptr));
+        if (status == RegistryStatus::kDone)
+            *key = reinterpret_cast<RegistryKey>(opened);
+        return status;
+    }
+    RegistryStatus SetValue(RegistryKey key, const std::string& name, const RegistryValue& value) override
+    {
+        if (value.data.size() > kMaxRegistryValueLength)
+            return RegistryStatus::kFailed;
+        return StatusOf(RegSetValueExA(AsKey(key), name.c_str(), 0, value.type,
+                                       reinterpret_cast<const BYTE*>(value.data.data()), DWORD(value.data.size())));
+    }
+    RegistryStatus DeleteValue(RegistryKey key, const std::string& name) override
+    {
+        return StatusOf(RegDeleteValueA(AsKey(key), name.c_str()));
+    }
+    RegistryStatus DeleteKey(RegistryKey parent, const std::string& name) override
+    {
+        // An empty name would delete `parent` itself, a path a key further down.
+        if (name.empty() || name.find('\\') != std::string::npos)
+            return RegistryStatus::kFailed;
+        // The 9x family deletes a whole tree here; every platform refuses a key with subkeys.
+        HKEY child = nullptr;
+        if (RegOpenKeyExA(AsKey(parent), name.c_str(), 0, KEY_QUERY_VALUE, &child) == ERROR_SUCCESS) {
+            DWORD subkeys = 0;
+            const LONG queried = RegQueryInfoKeyA(child, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr,
+                                                  nullptr, nullptr, nullptr, nullptr);
+            RegCloseKey(child);
+            if (queried == ERROR_SUCCESS && subkeys != 0)
+                return RegistryStatus::kFailed;
+        }
+        return StatusOf(RegDeleteKeyA(AsKey(parent), name.c_str()));
     }
 };
 

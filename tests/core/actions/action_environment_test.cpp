@@ -1,8 +1,11 @@
 // tests/core/actions/action_environment_test.cpp
 // The program's questions to the user about an action: a box of the prompt
 // routine with Yes, No, Yes to all and No to all, and what each button means.
+// The threads the registry cure holds for a file while its action runs.
 #include "core/actions/action_environment.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,6 +103,52 @@ TEST_F(Questions, TheWriteProtectedQuestionHasNoYesToAllAndAnswersNoUnseen)
     EXPECT_TRUE(box.buttonTexts[1].empty());
     // Without prompts the box answers its default: No, never a retry.
     EXPECT_EQ(ActionAnswerOf(box.defaultAnswer), kPromptNo);
+}
+
+class RecordingThreads : public processes::ThreadControl {
+public:
+    bool Suspend(uint32_t) override { return true; }
+    void Resume(uint32_t threadId) override { resumed.push_back(threadId); }
+    std::vector<uint32_t> resumed;
+};
+
+TEST(HeldThreads, ThreadsHeldForAFileResumeUnlessTheActionSaysTheFileWent)
+{
+    struct Case {
+        const char* name;
+        std::function<void(std::unique_ptr<ProgramActionEnvironment>&)> end;
+        std::vector<uint32_t> resumed;
+    };
+    const Case cases[] = {
+        {"the file went", [](auto& environment) { environment->EndFileAction("C:\\v\\a.exe", true); }, {}},
+        {"the file stayed", [](auto& environment) { environment->EndFileAction("C:\\v\\a.exe", false); }, {11, 12}},
+        {"the next action began without an end",
+         [](auto& environment) { environment->RemoveStartupReferences("C:\\v\\b.exe", true); },
+         {11, 12}},
+        {"the job ended without an end", [](auto& environment) { environment.reset(); }, {11, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingThreads threads;
+        std::vector<std::string> cured;
+        ProgramActionEnvironment::Hooks hooks;
+        hooks.threadControl = &threads;
+        hooks.removeStartupReferences = [&](const std::string& path, bool, processes::SuspendedThreads* suspended) {
+            cured.push_back(path);
+            if (path == "C:\\v\\a.exe") {
+                suspended->Suspend(11);
+                suspended->Suspend(12);
+            }
+        };
+        scan::test::FakeEngine engine;
+        config::JobSettings job;
+        auto environment = std::make_unique<ProgramActionEnvironment>(engine, job, nullptr, hooks);
+        environment->RemoveStartupReferences("C:\\v\\a.exe", true);
+        EXPECT_TRUE(threads.resumed.empty()) << "held while the action runs";
+        c.end(environment);
+        EXPECT_EQ(threads.resumed, c.resumed);
+        EXPECT_EQ(cured.front(), "C:\\v\\a.exe");
+    }
 }
 
 }  // namespace

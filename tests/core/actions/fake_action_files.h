@@ -182,6 +182,9 @@ public:
     std::vector<ActionQuestion> askedWriteProtected;
     std::vector<int> writeProtectedAnswers;
     std::vector<std::string> startupRepairs;
+    std::vector<std::string> endedActions;         // "removed <path>" or "kept <path>"
+    std::vector<std::string> startupCures;         // files cured in place, after their references
+    std::vector<std::string>* sequence = nullptr;  // when set, the startup calls are also added here
     std::vector<std::string> internalErrors;
     std::string terminates;  // the path whose process is running
     std::vector<uint32_t> sleeps;
@@ -198,6 +201,20 @@ public:
     void RemoveStartupReferences(const std::string& path, bool deleting) override
     {
         startupRepairs.push_back((deleting ? "delete " : "keep ") + path);
+        if (sequence)
+            sequence->push_back("startup references " + path);
+    }
+    void EndFileAction(const std::string& path, bool fileRemoved) override
+    {
+        endedActions.push_back((fileRemoved ? "removed " : "kept ") + path);
+        if (sequence)
+            sequence->push_back("end " + endedActions.back());
+    }
+    void CureStartupReferences(const std::string& path) override
+    {
+        startupCures.push_back(path);
+        if (sequence)
+            sequence->push_back("cure startup references " + path);
     }
     bool TerminateFileProcess(const std::string& path) override { return path == terminates; }
     void Sleep(uint32_t milliseconds) override { sleeps.push_back(milliseconds); }

@@ -68,6 +68,48 @@ TEST_F(Actions, DeleteRemovesTheFileAndCountsIt)
     EXPECT_EQ(environment_.sounds, std::vector<ActionSound>{ActionSound::kDeleted});
 }
 
+TEST_F(Actions, TheStartupReferencesGoFirstAndTheEndSaysWhetherTheFileWent)
+{
+    // Threads held for the file resume unless it went: a delete or a move
+    // only scheduled for the restart, or one that failed, did not remove it.
+    struct Case {
+        const char* name;
+        int action;
+        bool inUse;
+        bool scheduleWorks;
+        const char* moveFolder;
+        const char* ended;
+    };
+    const Case cases[] = {
+        {"deleted", config::kActionDelete, false, true, "C:\\quarantine", "removed C:\\v\\a.exe"},
+        {"delete scheduled", config::kActionDelete, true, true, "C:\\quarantine", "kept C:\\v\\a.exe"},
+        {"delete failed", config::kActionDelete, true, false, "C:\\quarantine", "kept C:\\v\\a.exe"},
+        {"renamed", config::kActionRename, false, true, "C:\\quarantine", "removed C:\\v\\a.exe"},
+        {"rename scheduled", config::kActionRename, true, true, "C:\\quarantine", "kept C:\\v\\a.exe"},
+        {"moved", config::kActionMove, false, true, "C:\\quarantine", "removed C:\\v\\a.exe"},
+        {"move scheduled", config::kActionMove, true, true, "C:\\quarantine", "kept C:\\v\\a.exe"},
+        {"move folder cannot be made", config::kActionMove, false, true, "C:\\v\\a.exe\\q", "kept C:\\v\\a.exe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        files_ = FakeActionFiles();
+        files_.AddFolder("C:\\v");
+        files_.AddFile("C:\\v\\a.exe", "virus");
+        if (c.inUse)
+            files_.inUse.insert("C:\\v\\a.exe");
+        environment_ = RecordingEnvironment();
+        environment_.scheduleWorks = c.scheduleWorks;
+        environment_.sequence = &files_.calls;
+        job_.moveFolder = c.moveFolder;
+        Make();
+        Act(c.action);
+        EXPECT_EQ(environment_.endedActions, std::vector<std::string>{c.ended});
+        ASSERT_GE(files_.calls.size(), 2u);
+        EXPECT_EQ(files_.calls.front(), "startup references C:\\v\\a.exe");
+        EXPECT_EQ(files_.calls.back(), std::string("end ") + c.ended);
+    }
+}
+
 TEST_F(Actions, AFileThatCannotBeDeletedNowIsDeletedAtTheRestart)
 {
     struct Case {

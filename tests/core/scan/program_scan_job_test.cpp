@@ -95,6 +95,7 @@ struct ProgramJob {
         parts.sinks.push_back(std::make_unique<RecordingOutcomes>(&outcomes));
         parts.stopRequested = [this] { return stopRequested && stopRequested(); };
         parts.addRunResult = [this](int32_t word) { runMask |= word; };
+        parts.repairStartupReferences = repairStartupReferences;
         RunProgramScanJob(objects, job, parts);
     }
 
@@ -106,6 +107,7 @@ struct ProgramJob {
     zorva::test::RecordingSink log;
     std::vector<ObjectOutcome> outcomes;
     std::function<bool()> stopRequested;
+    std::function<void(const std::string& path)> repairStartupReferences;
     int32_t runMask = 0;
 };
 
@@ -207,6 +209,22 @@ TEST(ProgramScanJob, UnderNSAStopRequestEndsNeitherTheWalkNorAContainersMembers)
         const bool interrupted = run.log.log.find("- Scanning interrupted by user!") != std::string::npos;
         EXPECT_EQ(interrupted, !notStoppable) << run.log.log;
     }
+}
+
+TEST(ProgramScanJob, ACureTheEngineCannotWriteInPlaceRepairsTheStartupReferencesFirst)
+{
+    ProgramJob run;
+    std::vector<std::string> repaired;
+    run.repairStartupReferences = [&](const std::string& path) {
+        repaired.push_back(path + " after " + std::to_string(run.engine.CountCalls("4 ")) + " scans");
+    };
+    run.files.AddFile("C:\\t\\run.exe", "MZ");
+    run.files.AddFile("C:\\t\\other.exe", "MZ");
+    run.engine.Add("C:\\t\\run.exe", File({0x41, 0x1}, 1, "V"));
+    run.engine.Add("C:\\t\\other.exe", File({0x1}, 1, "V"));
+    run.Run({"C:\\t"});
+    EXPECT_EQ(repaired, std::vector<std::string>{"C:\\t\\run.exe after 1 scans"});
+    EXPECT_EQ(run.engine.CountCalls("4 "), 3) << "the file is scanned again after the repair";
 }
 
 TEST(ProgramScanJob, TheJobWorksFromItsOwnSettingsNotTheProcesss)

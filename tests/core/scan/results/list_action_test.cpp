@@ -83,6 +83,22 @@ TEST_F(ListActionTest, CureChecksAgainUntilAPassFindsNothingAndKeepsTheCure)
     EXPECT_EQ(counters.RunTotal().Cured, 1u);
 }
 
+TEST_F(ListActionTest, CureRepairsTheHijackedStartupValuesBeforeTheEngineCures)
+{
+    engine.Add(kPath, test::File({kCuredNow, 0}, kKindInfected, "EICAR-Test-File"));
+    environment.sequence = &engine.calls;
+    Run(ListActionKind::kCure, Row(kPath, kInfected));
+    EXPECT_EQ(environment.startupCures, std::vector<std::string>{kPath});
+    ASSERT_FALSE(engine.calls.empty());
+    EXPECT_EQ(engine.calls.front(), "cure startup references " + kPath);
+    EXPECT_TRUE(environment.startupRepairs.empty()) << "a file cured in place keeps its other references";
+
+    environment.startupCures.clear();
+    Run(ListActionKind::kDelete, Row(kPath, kInfected));
+    EXPECT_TRUE(environment.startupCures.empty()) << "a delete removes them instead";
+    EXPECT_EQ(environment.startupRepairs, std::vector<std::string>{"delete " + kPath});
+}
+
 TEST_F(ListActionTest, AnEngineThatCuresOnEveryPassIsCheckedAtMostTheCapTimes)
 {
     engine.Add(kPath, test::File({kCuredNow}, kKindInfected, "EICAR-Test-File"));

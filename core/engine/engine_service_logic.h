@@ -102,6 +102,10 @@ struct EngineServiceHooks {
     // account lookup); true when impersonating. stopImpersonation ends it.
     std::function<bool(const std::string& path)> impersonateFileOwner;
     std::function<void()> stopImpersonation;
+    // Entry 55, after a detection in a running process: the process stopped,
+    // the file's startup references removed and, unless `keepPolicies`, the
+    // registry editor switched back on. Default: nothing.
+    std::function<void(const std::string& imagePath, bool keepPolicies)> processDetected;
     // Sleeping between delete attempts (tests replace it).
     std::function<void(uint32_t milliseconds)> sleep;
     // Deferred to restart (default: the scheduler the program installs with

@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <mutex>
 #include <set>
+#include <string>
 
 #include "core/engine/engine_dispatch.h"
 #include "core/engine/engine_disk_services_win32.h"
@@ -101,6 +103,17 @@ int32_t ZORVA_CDECL ServiceModuleExport(int32_t, uint32_t module, uint32_t expor
     return address == nullptr ? -1 : static_cast<int32_t>(reinterpret_cast<uintptr_t>(address));
 }
 
+int32_t ZORVA_CDECL ServiceStopProcessByImage(int32_t, uint32_t imagePath, int32_t keepPolicies)
+{
+    const char* path = Pointer<const char>(imagePath);
+    if (path == nullptr)
+        return 0;
+    const std::string image(path, strnlen(path, kMaxPathLength));
+    if (ServiceHooks().processDetected)
+        ServiceHooks().processDetected(image, keepPolicies != 0);
+    return 0;
+}
+
 int32_t ZORVA_CDECL ServiceUserAddressTop(int32_t)
 {
     SYSTEM_INFO info;
@@ -152,6 +165,7 @@ struct ServiceTable {
         entries[kSvcProgressTick].function = AddressOf(&ServiceProgressTick);
         entries[kSvcModuleExport].function = AddressOf(&ServiceModuleExport);
         entries[kSvcUserAddressTop].function = AddressOf(&ServiceUserAddressTop);
+        entries[kSvcStopProcessByImage].function = AddressOf(&ServiceStopProcessByImage);
         entries[kSvcEmpty29] = {0, 0};
         entries[kSvcEmpty58] = {0, 0};
         // The engine calls the guards: no exception of a service reaches its frames.

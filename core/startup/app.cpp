@@ -238,6 +238,9 @@ bool CZorva32wApp::StartJobControl()
         if (config::RunFlags().debugLevel != 0)
             Reports().LogText(line);
     });
+    engine::ServiceHooks().processDetected = [this](const std::string& imagePath, bool keepPolicies) {
+        registryCure_->AfterProcessDetection(imagePath, keepPolicies);
+    };
     services.checkBattery = [] {
         config::WindowLayoutValues layout;
         config::ReadWindowLayoutValues(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), &layout);
@@ -573,6 +576,7 @@ int CZorva32wApp::ExitInstance()
     taskThread_.reset();
     bootSectors_.reset();
     InstallStartupCatalogueHooks(nullptr);
+    engine::ServiceHooks().processDetected = nullptr;
     registryCure_.reset();
     startupCatalogue_.reset();
     // 5. Databases first: the engine still has to hear that they go.

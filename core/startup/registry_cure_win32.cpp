@@ -5,6 +5,7 @@
 #include "core/startup/registry_cure_win32.h"
 
 #include "system/registry_cure/cure_switch.h"
+#include "system/registry_cure/registry_tools_policy.h"
 
 namespace zorva {
 
@@ -37,6 +38,16 @@ void ProgramRegistryCure::CureFor(const std::string& path)
     catalogue_.WithCatalogue([&](startup::CCheckStartup& catalogue) {
         cure_.RepairStartupReferences(path, CureMode::kCureRegistry, catalogue);
     });
+}
+
+void ProgramRegistryCure::AfterProcessDetection(const std::string& imagePath, bool keepPolicies)
+{
+    const registry_cure::RegistryCurePlatform parts = platform_.Parts();
+    if (parts.processes != nullptr)
+        parts.processes->TerminateFileProcess(imagePath);
+    ClearFor(imagePath, nullptr);
+    if (!keepPolicies)
+        registry_cure::EnableRegistryTools(*parts.registry);
 }
 
 void ProgramRegistryCure::CureBeforeListCure(const std::string& path)

@@ -24,6 +24,10 @@ public:
     // The engine could not write its cure in place: hijacked values that name
     // the file are put back before it scans the file again.
     void CureFor(const std::string& path);
+    // The engine found the running process of `imagePath` infected: the
+    // process is stopped, the file's references removed and, unless
+    // `keepPolicies`, the registry editor switched back on.
+    void AfterProcessDetection(const std::string& imagePath, bool keepPolicies);
     // Before a cure from the report list: the catalogue refreshed without the
     // extras (normally from its cache), then as CureFor.
     void CureBeforeListCure(const std::string& path);

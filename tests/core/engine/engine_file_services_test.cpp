@@ -434,6 +434,24 @@ TEST_F(FileServices, ModuleExportsAndTheUserAddressTop)
               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(info.lpMaximumApplicationAddress)) + 1);
 }
 
+TEST_F(FileServices, ADetectionInAProcessHandsItsImageToTheProgram)
+{
+    std::vector<std::string> heard;
+    ServiceHooks().processDetected = [&heard](const std::string& image, bool keepPolicies) {
+        heard.push_back(image + (keepPolicies ? " keep" : " reset"));
+    };
+    EXPECT_EQ(Call(kSvcStopProcessByImage, Word("c:\\bad\\worm.exe"), 0), 0);
+    EXPECT_EQ(Call(kSvcStopProcessByImage, Word("c:\\bad\\worm.exe"), 1), 0);
+    EXPECT_EQ(Call(kSvcStopProcessByImage, 0, 0), 0) << "no name: nothing to stop";
+    const std::string unterminated(kMaxPathLength + 40, 'x');
+    EXPECT_EQ(Call(kSvcStopProcessByImage, Word(unterminated.c_str()), 0), 0);
+    ServiceHooks().processDetected = nullptr;
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[0], "c:\\bad\\worm.exe reset");
+    EXPECT_EQ(heard[1], "c:\\bad\\worm.exe keep");
+    EXPECT_EQ(heard[2].size(), kMaxPathLength + 6) << "the name is read up to the path limit";
+}
+
 TEST_F(FileServices, ProgressTickReportsTheScanJobsStopFlag)
 {
     ResetProgressValue();

@@ -224,11 +224,12 @@ TEST(EngineServiceTable, AnswersWhatEachEntryPromises)
         EXPECT_EQ(call(nothing, 0), 0) << nothing;
     // Memory and disk entries answer as without their driver, library or list.
     for (int missing : {kSvcCheckSectors, kSvcReadSectors, kSvcDiskGeometry, kSvcMemRead, kSvcProcListBuild,
-                        kSvcProcTerminate, kSvcVirtualAlloc, kSvcStopProcessByImage, kSvcDiskReadBlock})
+                        kSvcProcTerminate, kSvcVirtualAlloc, kSvcDiskReadBlock})
         EXPECT_EQ(call(missing, 0), -1) << missing;
     // Null names fail; question kind 1 answers 0, kind 4 answers 1.
     for (int named : {kSvcDelete, kSvcModuleExport, kSvcGetAttributes, kSvcTempFile})
         EXPECT_EQ(call(named, 0), -1) << named;
+    EXPECT_EQ(call(kSvcStopProcessByImage, 0), 0) << "the program is told; the engine goes on";
     EXPECT_EQ(call(kSvcQuestion, 1), 0);
     EXPECT_EQ(call(kSvcQuestion, 4), 1);
     EXPECT_GT(static_cast<uint32_t>(call(kSvcUserAddressTop, 0)), 0x10000u);

@@ -22,9 +22,12 @@
 #include "system/processes/module_threads_win32.h"
 #include "system/processes/nt_queries_win32.h"
 #include "system/processes/process_table_win32.h"
+#include "tests/support/child_process_win32.h"
 
 namespace zorva::processes {
 namespace {
+
+using zorva::test::ChildProcess;
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -54,38 +57,9 @@ struct ChildMode {
     }
 } const childMode;
 
-class ChildProcess {
-public:
-    ChildProcess()
-    {
-        std::string command = "\"" + OwnPath() + "\" " + kChildArgument + std::to_string(GetCurrentProcessId());
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        // Without a console: Wine would keep a console host for it running
-        // after the child ends, holding the test runner's output open.
-        started_ = CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr,
-                                  &startup, &info_) != FALSE;
-    }
-    ~ChildProcess()
-    {
-        if (started_) {
-            TerminateProcess(info_.hProcess, 0);
-            WaitForSingleObject(info_.hProcess, 5000);
-            CloseHandle(info_.hThread);
-            CloseHandle(info_.hProcess);
-        }
-    }
-    bool Started() const { return started_; }
-    uint32_t Id() const { return info_.dwProcessId; }
-
-private:
-    PROCESS_INFORMATION info_ = {};
-    bool started_ = false;
-};
-
 TEST(ProcessTableWin32Test, ListsEachProcessByItsImageNameThenItsModules)
 {
-    ChildProcess child;
+    ChildProcess child("\"" + OwnPath() + "\" " + kChildArgument + std::to_string(GetCurrentProcessId()));
     ASSERT_TRUE(child.Started());
     std::map<uint32_t, std::vector<std::string>> listed;
     for (const ProcessImage& image : ProcessModuleList()) {

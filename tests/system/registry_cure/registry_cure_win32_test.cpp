@@ -22,6 +22,7 @@
 #include "system/registry_cure/journal_undo.h"
 #include "system/registry_cure/reference_repair.h"
 #include "system/startup_catalogue/startup_platform_win32.h"
+#include "tests/support/child_process_win32.h"
 #include "tests/support/startup_seeds_win32.h"
 #include "tests/system/registry_cure/registry_contract.h"
 
@@ -110,46 +111,6 @@ std::string TempFolder()
     return full;
 }
 
-// A copy of this test program repeating one quick test for ever.
-class ChildProcess {
-public:
-    explicit ChildProcess(const std::string& path)
-    {
-        char self[MAX_PATH];
-        GetModuleFileNameA(nullptr, self, MAX_PATH);
-        CopyFileA(self, path.c_str(), FALSE);
-        std::string command =
-            "\"" + path + "\" --gtest_filter=ListValueTest.MultiStringListsKeepTheirSeparators --gtest_repeat=-1";
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-        nul_ = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
-        startup.hStdOutput = nul_;
-        startup.hStdError = nul_;
-        started_ = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                                  &startup, &info_) != FALSE;
-    }
-    ~ChildProcess()
-    {
-        if (started_) {
-            TerminateProcess(info_.hProcess, 0);
-            WaitForSingleObject(info_.hProcess, 5000);
-            CloseHandle(info_.hThread);
-            CloseHandle(info_.hProcess);
-        }
-        if (nul_ != INVALID_HANDLE_VALUE)
-            CloseHandle(nul_);
-    }
-    bool Started() const { return started_; }
-    HANDLE Process() const { return info_.hProcess; }
-
-private:
-    PROCESS_INFORMATION info_ = {};
-    HANDLE nul_ = INVALID_HANDLE_VALUE;
-    bool started_ = false;
-};
-
 std::string ValueText(HKEY root, const std::string& key, const char* name)
 {
     char buffer[1024] = "";
@@ -199,7 +160,7 @@ protected:
 
 TEST_F(RegistryCureWin32, TheRunningFilesPlacesGoItsProcessEndsAndUndoPutsThePlacesBack)
 {
-    ChildProcess child(childPath);
+    ChildProcess child(RepeatingCopyOfThisTest(childPath, "ListValueTest.MultiStringListsKeepTheirSeparators"));
     ASSERT_TRUE(child.Started());
     const std::string quoted = "\"" + childPath + "\"";
     ASSERT_TRUE(SetRegistryText(HKEY_CURRENT_USER, kRunKey, "ZorvaCureTest", quoted + " /tray"));

@@ -22,6 +22,7 @@
 #include "system/startup_catalogue/startup_limits.h"
 #include "system/startup_catalogue/startup_platform_win32.h"
 #include "tests/support/build_paths.h"
+#include "tests/support/child_process_win32.h"
 #include "tests/support/startup_seeds_win32.h"
 
 namespace zorva::startup::test {
@@ -285,60 +286,10 @@ TEST(StartupRegistryWin32Test, AwkwardValuesAreReadWithinBounds)
     RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
 }
 
-// The test's own child: a copy of this test program repeating one quick test
-// for ever, started from a path no other process runs.
-class ChildProcess {
-public:
-    explicit ChildProcess(const std::string& path)
-    {
-        char self[MAX_PATH];
-        GetModuleFileNameA(nullptr, self, MAX_PATH);
-        CopyFileA(self, path.c_str(), FALSE);
-        std::string command = "\"" + path +
-                              "\" --gtest_filter=ShellLinkTest.PifProgramNameAtItsOffsetAndCutAt63Characters "
-                              "--gtest_repeat=-1";
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-        nul_ = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
-        startup.hStdOutput = nul_;
-        startup.hStdError = nul_;
-        started_ = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                                  &startup, &info_) != FALSE;
-    }
-    ~ChildProcess()
-    {
-        if (started_) {
-            TerminateProcess(info_.hProcess, 0);
-            WaitForSingleObject(info_.hProcess, 5000);
-            CloseHandle(info_.hThread);
-            CloseHandle(info_.hProcess);
-        }
-        if (nul_ != INVALID_HANDLE_VALUE)
-            CloseHandle(nul_);
-    }
-    bool Started() const { return started_; }
-    DWORD Id() const { return info_.dwProcessId; }
-    HANDLE Process() const { return info_.hProcess; }
-    // The main thread's suspend count, read by suspending and resuming once.
-    DWORD MainThreadSuspendCount() const
-    {
-        const DWORD previous = SuspendThread(info_.hThread);
-        ResumeThread(info_.hThread);
-        return previous;
-    }
-
-private:
-    PROCESS_INFORMATION info_ = {};
-    HANDLE nul_ = INVALID_HANDLE_VALUE;
-    bool started_ = false;
-};
-
 TEST(ProcessTableWin32Test, ListsSuspendsResumesAndTerminatesTheTestsChild)
 {
     const std::string path = TempFolder() + "\\zvchild.exe";
-    ChildProcess child(path);
+    ChildProcess child(RepeatingCopyOfThisTest(path, "ShellLinkTest.PifProgramNameAtItsOffsetAndCutAt63Characters"));
     ASSERT_TRUE(child.Started());
     bool listed = false;
     for (int attempt = 0; attempt < 50 && !listed; ++attempt) {

@@ -48,6 +48,27 @@ inline std::string RegistryDefaultText(HKEY root, const char* key)
     return buffer;
 }
 
+// Value `name` (nullptr: the default value) of `key` as text, unexpanded;
+// "(none)" when it is not there.
+inline std::string RegistryValueText(HKEY root, const std::string& key, const char* name)
+{
+    char buffer[2048] = "";
+    DWORD length = sizeof buffer;
+    if (RegGetValueA(root, key.c_str(), name, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, buffer,
+                     &length) != ERROR_SUCCESS)
+        return "(none)";
+    return buffer;
+}
+
+inline bool RegistryKeyExists(HKEY root, const std::string& key)
+{
+    HKEY opened = nullptr;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(opened);
+    return true;
+}
+
 // A shortcut to `target` saved by the shell's own link object (COM must be initialised).
 inline bool MakeShortcut(const std::string& target, const std::string& linkPath)
 {

@@ -55,26 +55,6 @@ std::map<std::string, std::string> ValuesOf(HKEY root, const std::string& key, c
     return values;
 }
 
-// The value as text, "(none)" when it is not there.
-std::string TextOf(HKEY root, const std::string& key, const char* name)
-{
-    char buffer[2048] = "";
-    DWORD length = sizeof buffer;
-    if (RegGetValueA(root, key.c_str(), name, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, buffer,
-                     &length) != ERROR_SUCCESS)
-        return "(none)";
-    return buffer;
-}
-
-bool KeyExists(HKEY root, const std::string& key)
-{
-    HKEY opened = nullptr;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(opened);
-    return true;
-}
-
 class RegistryCureRun : public ScanRun {
 protected:
     void SetUp() override
@@ -85,7 +65,7 @@ protected:
         GetSystemDirectoryA(system, MAX_PATH);
         evil = std::string(system) + "\\" + kEvilName;
         savedExeClass_ = RegistryDefaultText(HKEY_CLASSES_ROOT, ".exe");
-        savedShell_ = TextOf(HKEY_LOCAL_MACHINE, kWinlogon, "Shell");
+        savedShell_ = RegistryValueText(HKEY_LOCAL_MACHINE, kWinlogon, "Shell");
     }
     void TearDown() override
     {
@@ -132,14 +112,14 @@ TEST_F(RegistryCureRun, DeletingAStartupFileRepairsEveryPlaceThatStartsIt)
     SetRegistryText(HKEY_CLASSES_ROOT, ".exe", nullptr, savedExeClass_.empty() ? "exefile" : savedExeClass_);
 
     EXPECT_EQ(GetFileAttributesA(evil.c_str()), INVALID_FILE_ATTRIBUTES) << log;
-    EXPECT_EQ(TextOf(HKEY_CURRENT_USER, kRunKey, "ZorvaCureRunTest"), "(none)");
+    EXPECT_EQ(RegistryValueText(HKEY_CURRENT_USER, kRunKey, "ZorvaCureRunTest"), "(none)");
     EXPECT_EQ(ValuesOf(HKEY_CURRENT_USER, kRunKey, "ZorvaCureRunTest"), runBefore)
         << "another program's run-key value stays";
-    EXPECT_EQ(TextOf(HKEY_CURRENT_USER, kRunKey, "ZorvaCureRunOther"), "\"" + other + "\" /min");
-    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, service));
-    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kTestClass));
+    EXPECT_EQ(RegistryValueText(HKEY_CURRENT_USER, kRunKey, "ZorvaCureRunOther"), "\"" + other + "\" /min");
+    EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, service));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, kTestClass));
     EXPECT_EQ(ValuesOf(HKEY_CLASSES_ROOT, ".exe", ""), exeBefore);
-    EXPECT_EQ(TextOf(HKEY_LOCAL_MACHINE, kWinlogon, "Shell"), "explorer.exe");
+    EXPECT_EQ(RegistryValueText(HKEY_LOCAL_MACHINE, kWinlogon, "Shell"), "explorer.exe");
     EXPECT_EQ(ValuesOf(HKEY_LOCAL_MACHINE, kWinlogon, "Shell"), winlogonBefore);
 
     const std::vector<std::string> lines = LogLines(log);

@@ -111,25 +111,6 @@ std::string TempFolder()
     return full;
 }
 
-std::string ValueText(HKEY root, const std::string& key, const char* name)
-{
-    char buffer[1024] = "";
-    DWORD length = sizeof buffer;
-    if (RegGetValueA(root, key.c_str(), name, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, buffer,
-                     &length) != ERROR_SUCCESS)
-        return "(none)";
-    return buffer;
-}
-
-bool KeyExists(HKEY root, const std::string& key)
-{
-    HKEY opened = nullptr;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(opened);
-    return true;
-}
-
 class RegistryCureWin32 : public ::testing::Test {
 protected:
     void SetUp() override
@@ -192,11 +173,11 @@ TEST_F(RegistryCureWin32, TheRunningFilesPlacesGoItsProcessEndsAndUndoPutsThePla
     EXPECT_GE(held.Count(), 1u) << "its threads were suspended first";
     held.EndAction(true);
 
-    EXPECT_EQ(ValueText(HKEY_CURRENT_USER, kRunKey, "ZorvaCureTest"), "(none)");
-    EXPECT_EQ(ValueText(HKEY_CURRENT_USER, kRunKey, "ZorvaCureTestOther"), "\"" + otherPath + "\"");
-    EXPECT_EQ(ValueText(HKEY_CURRENT_USER, kUserWinlogon, "Shell"), "explorer.exe");
-    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, service));
-    EXPECT_EQ(ValueText(HKEY_LOCAL_MACHINE, kServicesKey, kServiceName), "a value, not the key");
+    EXPECT_EQ(RegistryValueText(HKEY_CURRENT_USER, kRunKey, "ZorvaCureTest"), "(none)");
+    EXPECT_EQ(RegistryValueText(HKEY_CURRENT_USER, kRunKey, "ZorvaCureTestOther"), "\"" + otherPath + "\"");
+    EXPECT_EQ(RegistryValueText(HKEY_CURRENT_USER, kUserWinlogon, "Shell"), "explorer.exe");
+    EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, service));
+    EXPECT_EQ(RegistryValueText(HKEY_LOCAL_MACHINE, kServicesKey, kServiceName), "a value, not the key");
     EXPECT_TRUE(journal.failures.empty());
     std::string log;
     for (const std::string& line : logged)
@@ -205,10 +186,10 @@ TEST_F(RegistryCureWin32, TheRunningFilesPlacesGoItsProcessEndsAndUndoPutsThePla
 
     ASSERT_EQ(journal.entries.size(), 3u);
     EXPECT_EQ(UndoCureJournal(*registry, journal), kUndone);
-    EXPECT_EQ(ValueText(HKEY_CURRENT_USER, kRunKey, "ZorvaCureTest"), quoted + " /tray");
-    EXPECT_EQ(ValueText(HKEY_CURRENT_USER, kUserWinlogon, "Shell"), "explorer.exe " + quoted);
-    EXPECT_EQ(ValueText(HKEY_LOCAL_MACHINE, service, "ImagePath"), quoted + " -service");
-    EXPECT_EQ(ValueText(HKEY_LOCAL_MACHINE, service + "\\Parameters\\Deeper", "Level"), "3");
+    EXPECT_EQ(RegistryValueText(HKEY_CURRENT_USER, kRunKey, "ZorvaCureTest"), quoted + " /tray");
+    EXPECT_EQ(RegistryValueText(HKEY_CURRENT_USER, kUserWinlogon, "Shell"), "explorer.exe " + quoted);
+    EXPECT_EQ(RegistryValueText(HKEY_LOCAL_MACHINE, service, "ImagePath"), quoted + " -service");
+    EXPECT_EQ(RegistryValueText(HKEY_LOCAL_MACHINE, service + "\\Parameters\\Deeper", "Level"), "3");
 }
 
 // Records what the fix would uninstall instead of uninstalling it.

@@ -31,9 +31,9 @@ bash scripts/wine-prefix.sh build/win32/wineprefix
 export WINEPREFIX=$root/build/win32/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 # One persistent Wine server for the whole run; Xvfb for anything that opens a window.
 wineserver -p
-# The first Wine program of a session starts Wine's background services, which
-# inherit its output and outlive it: started under CTest they would hold the
-# test's output open and CTest would wait for them. Start them here instead.
+# The first Wine program of a session starts Wine's background services; start
+# them here, once, rather than inside the first test (wine-run.sh keeps any
+# that start later from holding CTest's output open).
 wine cmd /c exit 0 >/dev/null 2>&1 </dev/null
 trap 'wineserver -k 2>/dev/null || true; kill ${xvfb_pid:-} 2>/dev/null || true' EXIT
 display=:$((90 + RANDOM % 100))
